@@ -1,0 +1,305 @@
+#include "QorRoller.h"
+
+#include "QorTimingThread.h"
+#include "QorWheelControl.h"
+
+#include <QPointer>
+
+#include <cstdlib>
+#include <string>
+
+TQorRoller::TQorRoller(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    // Every paint covers the whole control, so nothing needs erasing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+    TCustomControl::SetWidth(20);
+    TCustomControl::SetHeight(20);
+    SetColor(clBlack);
+    Font()->SetColor(clWhite);
+    SetTabStop(true);
+    FBuffer = std::make_unique<TBitmap>();
+    FBuffer->SetWidth(Width());
+    FBuffer->SetHeight(Height());
+    if (Registers()) {
+        TQorTimingThread::Register(this);
+        FRegistered = true;
+    }
+}
+
+TQorRoller::~TQorRoller()
+{
+    FBuffer.reset();
+    if (FRegistered) TQorTimingThread::Unregister(this);
+}
+
+bool TQorRoller::Registers() const
+{
+    // A wheel steps its own rollers.
+    return !ComponentState().Contains(csDesigning) && !dynamic_cast<TQorWheel*>(Owner());
+}
+
+void TQorRoller::SetValue(std::int8_t NewValue)
+{
+    if (NewValue == FValue) return;
+    FShownValue = FValue;
+    FValue = NewValue;
+    ValidateRange();
+    DoChange();
+
+    const TComponentState state = ComponentState();
+    if (state.Contains(csDesigning) || FSpinStyle == NoSpin) {
+        Invalidate();
+    } else if (Spinning() || state.Contains(csLoading) || state.Contains(csReading)) {
+        if (CharToDigit(FShownChar) == FValue) {
+            // The digit rolling out is wanted again: turn back from the mirrored position.
+            FShownChar = FTargetChar;
+            FShownValue = CharToDigit(FShownChar);
+            FOffset = WrapOffset(Height() - FOffset);
+        } else {
+            FShownValue = CharToDigit(FShownChar);
+        }
+    } else {
+        FLastTick.store(GetTickCount(), std::memory_order_relaxed);
+        FShownChar = DigitToChar(FShownValue);
+        FSpinning.store(true, std::memory_order_release);
+        if (FRegistered) TQorTimingThread::Wake();
+    }
+    FTargetChar = DigitToChar(FValue);
+}
+
+void TQorRoller::SetMax(std::int8_t NewMax)
+{
+    if (NewMax == FMax) return;
+    FMax = NewMax;
+    ValidateRange();
+    Invalidate();
+}
+
+void TQorRoller::SetMin(std::int8_t NewMin)
+{
+    if (NewMin == FMin) return;
+    FMin = NewMin;
+    ValidateRange();
+    Invalidate();
+}
+
+void TQorRoller::SetSpinDelay(int Value)
+{
+    FSpinDelay.store(Value, std::memory_order_relaxed);
+    if (FRegistered) TQorTimingThread::Wake();
+}
+
+void TQorRoller::SetColor(TColor NewColor)
+{
+    if (NewColor == Color()) return;
+    TCustomControl::SetColor(NewColor);
+    Invalidate();
+}
+
+void TQorRoller::SetFont(const TFont* NewFont)
+{
+    Font()->Assign(NewFont);
+    Font()->SetHeight(Height());
+    Invalidate();
+}
+
+void TQorRoller::DoStop()
+{
+    if (FOnStop) FOnStop(this);
+}
+
+void TQorRoller::DoChange()
+{
+    if (FOnChange) FOnChange(this);
+}
+
+void TQorRoller::ValidateRange()
+{
+    if (FMax < FMin) std::swap(FMax, FMin);
+    if (FValue < FMin)
+        FValue = FMin;
+    else if (FValue > FMax)
+        FValue = FMax;
+}
+
+std::int8_t TQorRoller::Following(std::int8_t Digit, bool Forward) const
+{
+    if (Forward) return Digit == FMax ? FMin : static_cast<std::int8_t>(Digit + 1);
+    return Digit == FMin ? FMax : static_cast<std::int8_t>(Digit - 1);
+}
+
+void TQorRoller::GetNextDigit(char& NextChar, bool& Forward)
+{
+    bool forward = false;
+    switch (FSpinStyle) {
+    case NoSpin:
+        return;
+    case SpinForward:
+    case SpinOptimalForward:
+        forward = true;
+        break;
+    case SpinBackward:
+    case SpinOptimalBackward:
+        forward = false;
+        break;
+    case SpinOptimal: {
+        const int d = FValue - FShownValue;
+        const int digits = FMax - FMin + 1;
+        if (digits <= 11) {
+            forward = std::abs(d) <= 5 ? d > 0 : d < 0;
+        } else if (FShownValue > FMax || FShownValue < FMin) {
+            // Outside the range only one way leads back into it.
+            forward = FShownValue < FMin;
+        } else {
+            // The threshold rule would swing between the ends of wide ranges: go round the
+            // shorter way instead, which always arrives.
+            const int ahead = ((d % digits) + digits) % digits;
+            forward = ahead != 0 && ahead <= digits - ahead;
+        }
+        break;
+    }
+    }
+    NextChar = DigitToChar(Following(FShownValue, forward));
+    Forward = forward;
+}
+
+void TQorRoller::SpinStep()
+{
+    if (Spinning()) PaintNow();
+}
+
+std::int16_t TQorRoller::WrapOffset(int Offset) const
+{
+    if (Height() <= 127) return static_cast<std::int8_t>(static_cast<std::uint8_t>(Offset));
+    return static_cast<std::int16_t>(Offset);
+}
+
+bool TQorRoller::DigitDone() const
+{
+    if (Height() <= 127)
+        return static_cast<std::int8_t>(std::abs(static_cast<int>(FOffset))) == Height();
+    // Tall rollers count in 16 bits and never overshoot unnoticed.
+    return std::abs(static_cast<int>(FOffset)) >= Height();
+}
+
+void TQorRoller::Paint()
+{
+    Canvas()->Font()->Assign(Font());
+    char nextChar = FShownChar;
+    GetNextDigit(nextChar, FForward);
+    const int x = (Width() - Canvas()->TextWidth("0")) / 2;
+    if (Spinning() && FShownChar != FTargetChar && FSpinStyle != NoSpin)
+        PaintRollFrame(x, nextChar);
+    else
+        PaintRestFrame(x);
+}
+
+void TQorRoller::PaintRollFrame(int X, char NextChar)
+{
+    TCanvas* buffer = FBuffer->Canvas();
+    buffer->Font()->Assign(Font());
+    buffer->Brush().Color = Color();
+    buffer->Brush().Style = bsSolid;
+    buffer->FillRect(ClientRect());
+    buffer->Brush().Style = bsClear;
+    const std::string shown(1, FShownChar), next(1, NextChar);
+    if (FForward) {
+        buffer->TextOut(X, FOffset, shown);
+        buffer->TextOut(X, FOffset - FBuffer->Height(), next);
+    } else {
+        buffer->TextOut(X, -FOffset, shown);
+        buffer->TextOut(X, FBuffer->Height() - FOffset, next);
+    }
+    Canvas()->CopyRect(ClientRect(), *buffer, ClientRect());
+    if (DigitDone()) {
+        FOffset = 0;
+        FShownValue = Following(FShownValue, FForward);
+        FShownChar = NextChar;
+    }
+    FOffset = WrapOffset(FOffset + 1);
+    if (Focused()) Canvas()->DrawFocusRect(ClientRect());
+}
+
+void TQorRoller::PaintRestFrame(int X)
+{
+    if (Spinning() && FShownChar != FTargetChar)
+        FOffset = 0; // a roll cut short by NoSpin: the next one starts afresh
+    FShownChar = FTargetChar;
+    FSpinning.store(false, std::memory_order_release);
+    TCanvas* canvas = Canvas();
+    canvas->Brush().Color = Color();
+    canvas->Brush().Style = bsSolid;
+    canvas->FillRect(ClientRect());
+    canvas->Brush().Style = bsClear;
+    canvas->TextOut(X, 0, std::string(1, FShownChar));
+    QPointer<TQorRoller> alive(this);
+    DoStop();
+    // An OnStop handler may have freed this roller, or have painted it anew.
+    if (alive && Canvas() == canvas && Focused()) canvas->DrawFocusRect(ClientRect());
+}
+
+void TQorRoller::WMSize()
+{
+    Font()->SetHeight(Height());
+    if (FBuffer) {
+        FBuffer->SetWidth(Width());
+        FBuffer->SetHeight(Height());
+    }
+    Invalidate();
+}
+
+void TQorRoller::StepUp()
+{
+    SetValue(FValue == FMax ? FMin : static_cast<std::int8_t>(FValue + 1));
+}
+
+void TQorRoller::StepDown()
+{
+    SetValue(FValue == FMin ? FMax : static_cast<std::int8_t>(FValue - 1));
+}
+
+void TQorRoller::KeyDown(std::uint16_t& Key, TShiftState Shift)
+{
+    TCustomControl::KeyDown(Key, Shift);
+    if (!FAllowPush) return;
+    if (Key == VK_UP)
+        StepUp();
+    else if (Key == VK_DOWN)
+        StepDown();
+}
+
+void TQorRoller::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (FAllowPush && Button == mbLeft) {
+        const int third = Height() / 3;
+        if (Y < third)
+            StepUp();
+        else if (Y > 2 * third)
+            StepDown();
+    }
+    if (TabStop()) SetFocus();
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TQorRoller::DoEnter()
+{
+    TCustomControl::DoEnter();
+    Invalidate();
+}
+
+void TQorRoller::DoExit()
+{
+    TCustomControl::DoExit();
+    Invalidate();
+}
+
+int TQorRoller::WMNCHitTest(int, int)
+{
+    return dynamic_cast<TQorWheel*>(parentWidget()) ? HTTRANSPARENT : HTCLIENT;
+}
+
+unsigned TQorRoller::WMGetDlgCode()
+{
+    return DLGC_WANTARROWS;
+}

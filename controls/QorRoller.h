@@ -1,0 +1,99 @@
+// A single rolling digit that a user can also turn.
+#pragma once
+
+#include "Controls.h"
+#include "QorTypes.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class TQorTimingThread;
+
+class TQorRoller : public TCustomControl
+{
+    Q_OBJECT
+    Q_PROPERTY(qint8 Value READ Value WRITE SetValue)
+    Q_PROPERTY(qint8 Max READ Max WRITE SetMax)
+    Q_PROPERTY(qint8 Min READ Min WRITE SetMin)
+    Q_PROPERTY(int SpinDelay READ SpinDelay WRITE SetSpinDelay)
+    Q_PROPERTY(Qor::TSpinStyle SpinStyle READ SpinStyle WRITE SetSpinStyle)
+    Q_PROPERTY(bool AllowPush READ AllowPush WRITE SetAllowPush)
+    Q_PROPERTY(bool Spinning READ Spinning)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(quint32 Color READ Color WRITE SetColor)
+    Q_PROPERTY(TFont* Font READ Font WRITE SetFont)
+public:
+    explicit TQorRoller(TComponent* AOwner);
+    ~TQorRoller() override;
+
+    std::int8_t Value() const { return FValue; }
+    void SetValue(std::int8_t NewValue);
+    std::int8_t Max() const { return FMax; }
+    void SetMax(std::int8_t NewMax);
+    std::int8_t Min() const { return FMin; }
+    void SetMin(std::int8_t NewMin);
+    int SpinDelay() const { return FSpinDelay.load(std::memory_order_relaxed); }
+    void SetSpinDelay(int Value);
+    TSpinStyle SpinStyle() const { return FSpinStyle; }
+    void SetSpinStyle(TSpinStyle Value) { FSpinStyle = Value; }
+    bool AllowPush() const { return FAllowPush; }
+    void SetAllowPush(bool Value) { FAllowPush = Value; }
+    bool Spinning() const { return FSpinning.load(std::memory_order_relaxed); }
+    void SetColor(TColor NewColor);
+    void SetFont(const TFont* NewFont);
+
+    const TNotifyEvent& OnStop() const { return FOnStop; }
+    void SetOnStop(TNotifyEvent Handler) { FOnStop = std::move(Handler); }
+    const TNotifyEvent& OnChange() const { return FOnChange; }
+    void SetOnChange(TNotifyEvent Handler) { FOnChange = std::move(Handler); }
+
+    virtual void DoStop();
+    virtual void DoChange();
+    virtual void ValidateRange();
+    virtual void GetNextDigit(char& NextChar, bool& Forward);
+    virtual void SpinStep();
+
+protected:
+    void Paint() override;
+    void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void DoEnter() override;
+    void DoExit() override;
+    void WMSize() override;
+    int WMNCHitTest(int X, int Y) override;
+    unsigned WMGetDlgCode() override;
+
+private:
+    friend class TQorTimingThread;
+    friend class TQorRollerProbe; // tests read the roll state
+
+    bool Registers() const;
+    void StepUp();
+    void StepDown();
+    std::int8_t Following(std::int8_t Digit, bool Forward) const;
+    bool DigitDone() const;
+    std::int16_t WrapOffset(int Offset) const;
+    void PaintRollFrame(int X, char NextChar);
+    void PaintRestFrame(int X);
+
+    std::int8_t FValue = 0;
+    std::int8_t FMax = 9;
+    std::int8_t FMin = 0;
+    std::atomic<std::int32_t> FSpinDelay{20};
+    TSpinStyle FSpinStyle = SpinOptimal;
+    bool FAllowPush = true;
+    std::atomic<std::uint32_t> FLastTick{0};
+    TNotifyEvent FOnStop;
+    TNotifyEvent FOnChange;
+    std::unique_ptr<TBitmap> FBuffer;
+    bool FForward = false;
+    std::atomic<bool> FSpinning{false};
+    char FShownChar = '0';
+    char FTargetChar = '0';
+    std::int8_t FShownValue = 0;
+    // Kept in 8 bits for rollers up to 127 pixels high; taller ones count in 16 bits.
+    std::int16_t FOffset = 0;
+    bool FRegistered = false;
+};

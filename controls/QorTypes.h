@@ -1,0 +1,48 @@
+// Types shared by every control of the unit, and the digit coding.
+#pragma once
+
+#include "Classes.h"
+#include "Graphics.h"
+#include "SysUtils.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+
+namespace Qor {
+Q_NAMESPACE
+
+enum TSpinStyle : std::uint8_t {
+    NoSpin,
+    SpinForward,
+    SpinBackward,
+    SpinOptimal,
+    SpinOptimalForward,
+    SpinOptimalBackward,
+};
+Q_ENUM_NS(TSpinStyle)
+
+enum TBorderStyle : std::uint8_t { bsFlat, bsCtl3D, bsRaised };
+Q_ENUM_NS(TBorderStyle)
+
+} // namespace Qor
+
+using Qor::TBorderStyle;
+using Qor::TSpinStyle;
+using enum Qor::TSpinStyle;
+using enum Qor::TBorderStyle;
+
+// CurrentDigit counts from 1 at the left; the handler may change the colour or font.
+using TChangeColorEvent = std::function<void(TObject* Sender, int CurrentDigit, TColor& Color)>;
+using TChangeFontEvent = std::function<void(TObject* Sender, int CurrentDigit, TFont*& Font)>;
+
+class ENegative : public Exception
+{
+public:
+    ENegative() : Exception("TQorWheel cannot handle negative numbers") {}
+};
+
+// Digit values and their characters, computed in 8 bits: 10 to 15 are "A" to "F".
+char DigitToChar(std::int8_t Digit);
+std::int8_t CharToDigit(char Character);

@@ -1,0 +1,7 @@
+// The QorWheel unit: rolling-digit controls for Qt widgets.
+#pragma once
+
+#include "QorRoller.h"
+#include "QorTimingThread.h"
+#include "QorTypes.h"
+#include "QorWheelControl.h"

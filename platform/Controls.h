@@ -1,0 +1,157 @@
+// The custom-control base: a QWidget with the component model, a canvas and input handlers.
+#pragma once
+
+#include "Classes.h"
+#include "Graphics.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+// Virtual-key codes of the keys the controls read.
+constexpr std::uint16_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B,
+                        VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23,
+                        VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
+                        VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E;
+
+// Hit-test and dialog-code results.
+constexpr int HTTRANSPARENT = -1;
+constexpr int HTCLIENT = 1;
+constexpr unsigned DLGC_WANTARROWS = 1;
+
+using TShiftState = std::uint8_t;
+constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32;
+
+enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
+
+using TKeyEvent = std::function<void(TObject* Sender, std::uint16_t& Key, TShiftState Shift)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+
+std::uint16_t QtKeyToVirtualKey(int QtKey);
+
+class TCustomControl : public QWidget, public TComponent
+{
+    Q_OBJECT
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)
+    Q_PROPERTY(int Top READ Top WRITE SetTop)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
+    Q_PROPERTY(bool ParentCtl3D READ ParentCtl3D WRITE SetParentCtl3D)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+    Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
+    Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
+    Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
+    Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
+public:
+    explicit TCustomControl(TComponent* AOwner);
+    ~TCustomControl() override;
+
+    int Left() const { return x(); }
+    void SetLeft(int Value);
+    int Top() const { return y(); }
+    void SetTop(int Value);
+    int Width() const { return width(); }
+    void SetWidth(int Value);
+    int Height() const { return height(); }
+    void SetHeight(int Value);
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    TRect ClientRect() const { return TRect{0, 0, width(), height()}; }
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value) { FParentColor = Value; }
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(const TFont* Value);
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool Value) { FParentFont = Value; }
+    bool Ctl3D() const { return FCtl3D; }
+    void SetCtl3D(bool Value);
+    bool ParentCtl3D() const { return FParentCtl3D; }
+    void SetParentCtl3D(bool Value) { FParentCtl3D = Value; }
+
+    bool Enabled() const { return isEnabled(); }
+    void SetEnabled(bool Value) { setEnabled(Value); }
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int Value) { FTabOrder = Value; }
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool Value);
+    QString Hint() const { return toolTip(); }
+    void SetHint(const QString& Value) { setToolTip(Value); }
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool Value) { FShowHint = Value; }
+
+    // Parents the control and shows it with its parent unless it is hidden.
+    void SetParent(QWidget* AParent);
+    QWidget* Parent() const { return parentWidget(); }
+
+    bool Focused() const { return hasFocus(); }
+    void SetFocus() { setFocus(Qt::OtherFocusReason); }
+    void Invalidate() { update(); }
+    // Paints at once, also while hidden, so that each call draws exactly one frame.
+    void PaintNow();
+
+    // The results of the hit-test and dialog-code handlers, readable for tests.
+    int HitTest(int X, int Y) { return WMNCHitTest(X, Y); }
+    unsigned DialogCode() { return WMGetDlgCode(); }
+
+    const TKeyEvent& OnKeyDown() const { return FOnKeyDown; }
+    void SetOnKeyDown(TKeyEvent Handler) { FOnKeyDown = std::move(Handler); }
+    const TMouseEvent& OnMouseDown() const { return FOnMouseDown; }
+    void SetOnMouseDown(TMouseEvent Handler) { FOnMouseDown = std::move(Handler); }
+    const TNotifyEvent& OnEnter() const { return FOnEnter; }
+    void SetOnEnter(TNotifyEvent Handler) { FOnEnter = std::move(Handler); }
+    const TNotifyEvent& OnExit() const { return FOnExit; }
+    void SetOnExit(TNotifyEvent Handler) { FOnExit = std::move(Handler); }
+
+protected:
+    virtual void Paint() {}
+    // Valid only while Paint runs.
+    TCanvas* Canvas() const { return FCanvas; }
+
+    virtual void KeyDown(std::uint16_t& Key, TShiftState Shift);
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void DoEnter();
+    virtual void DoExit();
+    // Runs after the control has taken a new size.
+    virtual void WMSize() {}
+    virtual int WMNCHitTest(int X, int Y);
+    virtual unsigned WMGetDlgCode() { return 0; }
+
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    bool event(QEvent* Event) override;
+
+private:
+    void RunPaint(QPainter& Painter, const char* Tag);
+    void SizeChanged();
+    void UpdateMouseTransparency();
+    void UpdateBackground();
+
+    TColor FColor = clBtnFace;
+    bool FParentColor = true;
+    std::unique_ptr<TFont> FFont;
+    bool FParentFont = true;
+    bool FCtl3D = true;
+    bool FParentCtl3D = true;
+    bool FVisible = true;
+    int FTabOrder = -1;
+    bool FTabStop = false;
+    bool FShowHint = false;
+    TCanvas* FCanvas = nullptr;
+    QSize FHandledSize;
+    unsigned FPaintCount = 0;
+    TKeyEvent FOnKeyDown;
+    TMouseEvent FOnMouseDown;
+    TNotifyEvent FOnEnter;
+    TNotifyEvent FOnExit;
+};

@@ -1,0 +1,302 @@
+#include "Graphics.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <QPalette>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+// ---- Colours -------------------------------------------------------------------------------
+
+QColor ColorToQColor(TColor Color)
+{
+    if (Color & 0x80000000u) {
+        const QPalette palette = QGuiApplication::palette();
+        switch (Color) {
+        case clWindowText:
+            return palette.color(QPalette::WindowText);
+        case clBtnText:
+            return palette.color(QPalette::ButtonText);
+        case clWindow:
+            return palette.color(QPalette::Base);
+        case clHighlight:
+            return palette.color(QPalette::Highlight);
+        default:
+            return palette.color(QPalette::Window);
+        }
+    }
+    return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+}
+
+TColor QColorToColor(const QColor& Color)
+{
+    return static_cast<TColor>(Color.red()) | static_cast<TColor>(Color.green()) << 8 |
+           static_cast<TColor>(Color.blue()) << 16;
+}
+
+// ---- TFont ---------------------------------------------------------------------------------
+
+namespace {
+
+// The cell height (ascent + descent) of a family at a pixel size of 100, cached per family.
+qreal CellPer100(const QString& Family)
+{
+    static QHash<QString, qreal> cache;
+    auto it = cache.constFind(Family);
+    if (it != cache.constEnd()) return *it;
+    QFont probe(Family);
+    probe.setPixelSize(100);
+    const QFontMetricsF metrics(probe);
+    const qreal cell = metrics.ascent() + metrics.descent();
+    cache.insert(Family, cell > 0 ? cell : 100);
+    return cache.value(Family);
+}
+
+} // namespace
+
+TFont::TFont() = default;
+
+void TFont::SetColor(TColor Value)
+{
+    if (Value == FColor) return;
+    FColor = Value;
+    Changed();
+}
+
+void TFont::SetHeight(int Value)
+{
+    if (Value == FHeight) return;
+    FHeight = Value;
+    Changed();
+}
+
+void TFont::SetName(const QString& Value)
+{
+    if (Value == FName) return;
+    FName = Value;
+    Changed();
+}
+
+void TFont::SetStyle(int Value)
+{
+    if (Value == FStyle) return;
+    FStyle = Value;
+    Changed();
+}
+
+void TFont::Assign(const TFont* Source)
+{
+    if (!Source || Source == this) return;
+    FColor = Source->FColor;
+    FHeight = Source->FHeight;
+    FName = Source->FName;
+    FStyle = Source->FStyle;
+    FQFont = Source->FQFont;
+    FQFontValid = Source->FQFontValid;
+    Changed();
+}
+
+void TFont::Changed()
+{
+    FQFontValid = false;
+    if (OnChange) OnChange();
+}
+
+const QFont& TFont::ToQFont() const
+{
+    if (FQFontValid) return FQFont;
+    QFont font(FName);
+    int pixels = 13;
+    if (FHeight < 0)
+        pixels = -FHeight;
+    else if (FHeight > 0)
+        pixels = std::max(1, static_cast<int>(std::lround(FHeight * 100.0 / CellPer100(FName))));
+    font.setPixelSize(pixels);
+    font.setBold(FStyle & fsBold);
+    font.setItalic(FStyle & fsItalic);
+    font.setUnderline(FStyle & fsUnderline);
+    font.setStrikeOut(FStyle & fsStrikeOut);
+    FQFont = font;
+    FQFontValid = true;
+    return FQFont;
+}
+
+// ---- TCanvas -------------------------------------------------------------------------------
+
+namespace {
+TCanvas::TTraceSink& TraceSink()
+{
+    static TCanvas::TTraceSink sink;
+    return sink;
+}
+} // namespace
+
+void TCanvas::SetTraceSink(TTraceSink Sink)
+{
+    TraceSink() = std::move(Sink);
+}
+
+TCanvas::TCanvas(QPainter* Painter, std::string Tag) : FPainter(Painter), FTag(std::move(Tag))
+{
+}
+
+TCanvas::TCanvas(QImage* Image, std::string Tag) : FImage(Image), FTag(std::move(Tag))
+{
+}
+
+TCanvas::~TCanvas() = default;
+
+QPainter* TCanvas::Painter()
+{
+    if (!FPainter && FImage && !FImage->isNull()) {
+        FOwnPainter = std::make_unique<QPainter>(FImage);
+        FPainter = FOwnPainter.get();
+    }
+    return FPainter;
+}
+
+void TCanvas::ReleasePainter()
+{
+    if (FOwnPainter) {
+        FOwnPainter->end();
+        FOwnPainter.reset();
+        FPainter = nullptr;
+    }
+}
+
+void TCanvas::Trace(const char* Format, ...) const
+{
+    if (!TraceSink()) return;
+    char text[256];
+    va_list args;
+    va_start(args, Format);
+    std::vsnprintf(text, sizeof text, Format, args);
+    va_end(args);
+    TraceSink()(FTag, text);
+}
+
+void TCanvas::FillRect(const TRect& Rect)
+{
+    Trace("FillRect(%d,%d,%d,%d)", Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+    if (QPainter* p = Painter()) p->fillRect(Rect.ToQRect(), ColorToQColor(FBrush.Color));
+}
+
+void TCanvas::TextOut(int X, int Y, std::string_view Text)
+{
+    Trace("TextOut(%d,%d,%.*s)", X, Y, static_cast<int>(Text.size()), Text.data());
+    QPainter* p = Painter();
+    if (!p) return;
+    const QString text = QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+    const QFont& font = FFont.ToQFont();
+    const QFontMetrics metrics(font);
+    if (FBrush.Style == bsSolid)
+        p->fillRect(QRect(X, Y, metrics.horizontalAdvance(text), metrics.height()),
+                    ColorToQColor(FBrush.Color));
+    p->setFont(font);
+    p->setPen(ColorToQColor(FFont.Color()));
+    p->drawText(X, Y + metrics.ascent(), text);
+}
+
+int TCanvas::TextWidth(std::string_view Text)
+{
+    const QFontMetrics metrics(FFont.ToQFont());
+    return metrics.horizontalAdvance(
+        QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())));
+}
+
+void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRect)
+{
+    Trace("CopyRect(%d,%d,%d,%d <- %s)", Dest.Left, Dest.Top, Dest.Right, Dest.Bottom,
+          Source.FTag.c_str());
+    Source.ReleasePainter();
+    QPainter* p = Painter();
+    if (!p || !Source.FImage) return;
+    const qreal dpr = Source.FImage->devicePixelRatio();
+    const QRectF from(SourceRect.Left * dpr, SourceRect.Top * dpr, SourceRect.Width() * dpr,
+                      SourceRect.Height() * dpr);
+    p->drawImage(QRectF(Dest.ToQRect()), *Source.FImage, from);
+}
+
+void TCanvas::DrawFocusRect(const TRect& Rect)
+{
+    Trace("DrawFocusRect(%d,%d,%d,%d)", Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+    QPainter* p = Painter();
+    if (!p || Rect.Width() <= 0 || Rect.Height() <= 0) return;
+    // A dotted outline that inverts what lies beneath, one pixel on and one off.
+    QPolygon dots;
+    const int r = Rect.Right - 1, b = Rect.Bottom - 1;
+    for (int x = Rect.Left; x <= r; x += 2) {
+        dots << QPoint(x, Rect.Top);
+        if (b != Rect.Top) dots << QPoint(x, b);
+    }
+    for (int y = Rect.Top + 2; y < b; y += 2) {
+        dots << QPoint(Rect.Left, y);
+        if (r != Rect.Left) dots << QPoint(r, y);
+    }
+    p->save();
+    p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p->setPen(QPen(Qt::white, 0));
+    p->drawPoints(dots);
+    p->restore();
+}
+
+void TCanvas::MoveTo(int X, int Y)
+{
+    FPenPos = QPoint(X, Y);
+}
+
+void TCanvas::LineTo(int X, int Y)
+{
+    Trace("Line(%d,%d,%d,%d)", FPenPos.x(), FPenPos.y(), X, Y);
+    const QPoint from = FPenPos;
+    const QPoint to(X, Y);
+    FPenPos = to;
+    QPainter* p = Painter();
+    if (!p || from == to) return;
+    // The end point is not part of the line.
+    const int dx = (to.x() > from.x()) - (to.x() < from.x());
+    const int dy = (to.y() > from.y()) - (to.y() < from.y());
+    p->save();
+    p->setPen(QPen(ColorToQColor(FPen.Color), 0));
+    p->drawLine(from, to - QPoint(dx, dy));
+    p->restore();
+}
+
+// ---- TBitmap -------------------------------------------------------------------------------
+
+TBitmap::TBitmap() : FCanvas(&FImage, "Bitmap")
+{
+}
+
+void TBitmap::SetWidth(int Value)
+{
+    if (Value == FWidth) return;
+    FWidth = Value;
+    Resize();
+}
+
+void TBitmap::SetHeight(int Value)
+{
+    if (Value == FHeight) return;
+    FHeight = Value;
+    Resize();
+}
+
+void TBitmap::Resize()
+{
+    FCanvas.ReleasePainter();
+    const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    if (FWidth <= 0 || FHeight <= 0) {
+        FImage = QImage();
+        return;
+    }
+    FImage =
+        QImage(static_cast<int>(std::ceil(FWidth * dpr)),
+               static_cast<int>(std::ceil(FHeight * dpr)), QImage::Format_ARGB32_Premultiplied);
+    FImage.setDevicePixelRatio(dpr);
+    FImage.fill(Qt::black);
+}

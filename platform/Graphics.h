@@ -1,0 +1,170 @@
+// Colours, fonts, canvases and off-screen bitmaps.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QObject>
+#include <QRect>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QPainter;
+class QPaintDevice;
+
+// $00BBGGRR; values with the top bit set name a system colour of the palette.
+using TColor = std::uint32_t;
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clMaroon = 0x000080;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clOlive = 0x008080;
+constexpr TColor clNavy = 0x800000;
+constexpr TColor clPurple = 0x800080;
+constexpr TColor clTeal = 0x808000;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clFuchsia = 0xFF00FF;
+constexpr TColor clAqua = 0xFFFF00;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clBtnFace = 0x8000000F;
+constexpr TColor clWindow = 0x80000005;
+constexpr TColor clWindowText = 0x80000008;
+constexpr TColor clBtnText = 0x80000012;
+constexpr TColor clHighlight = 0x8000000D;
+
+QColor ColorToQColor(TColor Color);
+TColor QColorToColor(const QColor& Color);
+
+struct TRect
+{
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    QRect ToQRect() const { return QRect(Left, Top, Width(), Height()); }
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+// A font whose Height is in pixels: positive is the character cell height, negative the
+// character height without internal leading.
+class TFont : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(quint32 Color READ Color WRITE SetColor)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(QString Name READ Name WRITE SetName)
+    Q_PROPERTY(int Style READ Style WRITE SetStyle)
+public:
+    TFont();
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    int Height() const { return FHeight; }
+    void SetHeight(int Value);
+    QString Name() const { return FName; }
+    void SetName(const QString& Value);
+    int Style() const { return FStyle; }
+    void SetStyle(int Value);
+
+    void Assign(const TFont* Source);
+    const QFont& ToQFont() const;
+
+    // Called after every change, so that the user of the font can repaint.
+    std::function<void()> OnChange;
+
+private:
+    void Changed();
+
+    TColor FColor = clWindowText;
+    int FHeight = -11;
+    QString FName = QStringLiteral("MS Sans Serif");
+    int FStyle = 0;
+    mutable QFont FQFont;
+    mutable bool FQFontValid = false;
+};
+
+enum TBrushStyle : std::uint8_t { bsSolid, bsClear };
+
+struct TBrush
+{
+    TColor Color = clWhite;
+    TBrushStyle Style = bsSolid;
+};
+
+struct TPen
+{
+    TColor Color = clBlack;
+};
+
+// Drawing operations over a QPainter. A canvas on a bitmap opens its painter on demand.
+class TCanvas
+{
+public:
+    explicit TCanvas(QPainter* Painter, std::string Tag = "Canvas");
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+    ~TCanvas();
+
+    TFont* Font() { return &FFont; }
+    TBrush& Brush() { return FBrush; }
+    TPen& Pen() { return FPen; }
+
+    void FillRect(const TRect& Rect);
+    void TextOut(int X, int Y, std::string_view Text);
+    int TextWidth(std::string_view Text);
+    void CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRect);
+    void DrawFocusRect(const TRect& Rect);
+    void MoveTo(int X, int Y);
+    void LineTo(int X, int Y);
+
+    // Tests watch what was drawn where: every operation is reported here when set.
+    using TTraceSink = std::function<void(const std::string& Tag, const std::string& Op)>;
+    static void SetTraceSink(TTraceSink Sink);
+
+private:
+    friend class TBitmap;
+    TCanvas(QImage* Image, std::string Tag);
+    QPainter* Painter();
+    void ReleasePainter();
+    void Trace(const char* Format, ...) const;
+
+    QPainter* FPainter = nullptr;
+    std::unique_ptr<QPainter> FOwnPainter;
+    QImage* FImage = nullptr;
+    std::string FTag;
+    TFont FFont;
+    TBrush FBrush;
+    TPen FPen;
+    QPoint FPenPos;
+};
+
+// An off-screen canvas in device pixels.
+class TBitmap
+{
+public:
+    TBitmap();
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetWidth(int Value);
+    void SetHeight(int Value);
+    TCanvas* Canvas() { return &FCanvas; }
+    const QImage& Image() const { return FImage; }
+
+private:
+    void Resize();
+
+    int FWidth = 0;
+    int FHeight = 0;
+    QImage FImage;
+    TCanvas FCanvas;
+};
