@@ -44,6 +44,7 @@ private:
         roller->SetParent(this);
         roller->SetBounds(Left, 20, 36, 48);
         roller->SetMax(static_cast<std::int8_t>(Max));
+        roller->SetSpinDelay(5);
         return roller;
     }
 
