@@ -19,9 +19,10 @@ public:
     TDemoWindow() : TComponent(nullptr)
     {
         setWindowTitle(QStringLiteral("QorWheel"));
-        setFixedSize(220, 90);
+        setFixedSize(220, 120);
         Decimal = MakeRoller(20, 9);
         Hex = MakeRoller(70, 15);
+        Counter = MakeWheel();
         auto* roll = new QPushButton(QStringLiteral("&Roll"), this);
         roll->setGeometry(120, 29, 80, 30);
         QObject::connect(roll, &QPushButton::clicked, this, [this] { RollAll(); });
@@ -33,9 +34,13 @@ public:
         for (TQorRoller* roller : {Decimal, Hex})
             roller->SetValue(static_cast<std::int8_t>(
                 QRandomGenerator::global()->bounded(roller->Min(), roller->Max() + 1)));
+        Counter->SetValue(QRandomGenerator::global()->bounded(Counter->Max() + 1));
     }
 
-    bool Settled() const { return !Decimal->Spinning() && !Hex->Spinning(); }
+    bool Settled() const
+    {
+        return !Decimal->Spinning() && !Hex->Spinning() && !Counter->Spinning();
+    }
 
 private:
     TQorRoller* MakeRoller(int Left, int Max)
@@ -47,8 +52,24 @@ private:
         return roller;
     }
 
+    // Size before digits, digits before the range: the order a stored form applies them in.
+    TQorWheel* MakeWheel()
+    {
+        auto* wheel = new TQorWheel(this);
+        wheel->SetParent(this);
+        wheel->SetLeft(20);
+        wheel->SetTop(80);
+        wheel->SetWidth(97);
+        wheel->SetHeight(23);
+        wheel->SetDigits(7);
+        wheel->SetSpinDelay(0);
+        wheel->SetMax(9999999);
+        return wheel;
+    }
+
     TQorRoller* Decimal = nullptr;
     TQorRoller* Hex = nullptr;
+    TQorWheel* Counter = nullptr;
 };
 
 // Saves a picture of the window once every roll has come to rest, then ends the program.
