@@ -98,6 +98,7 @@ void TFont::Assign(const TFont* Source)
     // Copies share the source's QFont and with it the font engine, which is costly to look
     // up; a canvas copies its control's font at every paint.
     FQFont = Source->ToQFont();
+    FMetrics = Source->FMetrics;
     FQFontValid = true;
     if (OnChange) OnChange();
 }
@@ -123,8 +124,15 @@ const QFont& TFont::ToQFont() const
     font.setUnderline(FStyle & fsUnderline);
     font.setStrikeOut(FStyle & fsStrikeOut);
     FQFont = font;
+    FMetrics = QFontMetrics(FQFont);
     FQFontValid = true;
     return FQFont;
+}
+
+const QFontMetrics& TFont::Metrics() const
+{
+    ToQFont();
+    return FMetrics;
 }
 
 // ---- TCanvas -------------------------------------------------------------------------------
@@ -194,7 +202,7 @@ void TCanvas::TextOut(int X, int Y, std::string_view Text)
     if (!p) return;
     const QString text = QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
     const QFont& font = FFont.ToQFont();
-    const QFontMetrics metrics(font);
+    const QFontMetrics& metrics = FFont.Metrics();
     if (FBrush.Style == bsSolid)
         p->fillRect(QRect(X, Y, metrics.horizontalAdvance(text), metrics.height()),
                     ColorToQColor(FBrush.Color));
@@ -205,7 +213,10 @@ void TCanvas::TextOut(int X, int Y, std::string_view Text)
 
 int TCanvas::TextWidth(std::string_view Text)
 {
-    const QFontMetrics metrics(FFont.ToQFont());
+    const QFontMetrics& metrics = FFont.Metrics();
+    // One plain character needs no shaping; the roller measures "0" at every frame.
+    if (Text.size() == 1 && static_cast<unsigned char>(Text[0]) < 0x80)
+        return metrics.horizontalAdvance(QChar(Text[0]));
     return metrics.horizontalAdvance(
         QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())));
 }

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QObject>
 #include <QRect>
@@ -78,6 +79,8 @@ public:
 
     void Assign(const TFont* Source);
     const QFont& ToQFont() const;
+    // Kept with the QFont: the canvas measures at every paint.
+    const QFontMetrics& Metrics() const;
 
     // Called after every change, so that the user of the font can repaint.
     std::function<void()> OnChange;
@@ -90,6 +93,7 @@ private:
     QString FName = QStringLiteral("MS Sans Serif");
     int FStyle = 0;
     mutable QFont FQFont;
+    mutable QFontMetrics FMetrics{QFont()};
     mutable bool FQFontValid = false;
 };
 
