@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,17 @@ private:
     std::string FTag;
     TLog& FLog;
 };
+
+// Table rows print as their names.
+template <typename TCase>
+requires requires(const TCase& c)
+{
+    c.Name;
+}
+void PrintTo(const TCase& Case, std::ostream* Os)
+{
+    *Os << Case.Name;
+}
 
 // ---- Ownership -----------------------------------------------------------------------------
 
