@@ -243,6 +243,7 @@ TEST_F(Timing, MeasuresTheNextStepFromTheEndOfTheLast)
     Clock = 1021;
     ASSERT_TRUE(QTest::qWaitFor([&] { return control.Steps == 1; }, WaitMs));
     control.OnStep = nullptr;
+    WaitPasses(sentinel); // the thread notes the end of the step only after it returned
 
     Clock = 1050; // 29 ms after the step began, 20 after it ended
     WaitPasses(sentinel);
