@@ -108,13 +108,11 @@ protected:
 
 TEST_F(Timing, LivesExactlyAsLongAsARegisteredControl)
 {
-    const int threadsBefore = ThreadCount();
     auto first = std::make_unique<TQorRoller>(nullptr);
     // The constructor returns with the thread running and the control listed.
     ASSERT_NE(TimingThread, nullptr);
     EXPECT_TRUE(TQorTimingThread::IsRegistered(first.get()));
     EXPECT_EQ(TQorTimingThread::RegisteredCount(), 1);
-    EXPECT_EQ(ThreadCount(), threadsBefore + 1);
 
     TQorTimingThread* const thread = TimingThread;
     auto second = std::make_unique<TQorRoller>(nullptr);
@@ -129,12 +127,16 @@ TEST_F(Timing, LivesExactlyAsLongAsARegisteredControl)
 
     second.reset();
     EXPECT_EQ(TimingThread, nullptr);
-    EXPECT_EQ(ThreadCount(), threadsBefore) << "the thread outlived the last control";
 
+    // Counted now, when helper threads of the runtime (a sanitizer's) have started.
+    const int threadsIdle = ThreadCount();
     auto third = std::make_unique<TQorRoller>(nullptr);
     ASSERT_NE(TimingThread, nullptr);
     EXPECT_TRUE(TQorTimingThread::IsRegistered(third.get()));
     EXPECT_EQ(TQorTimingThread::RegisteredCount(), 1);
+    EXPECT_EQ(ThreadCount(), threadsIdle + 1);
+    third.reset();
+    EXPECT_EQ(ThreadCount(), threadsIdle) << "the thread outlived the last control";
 }
 
 struct TOwnerCase
