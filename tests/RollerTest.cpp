@@ -518,14 +518,22 @@ INSTANTIATE_TEST_SUITE_P(Roller, RollerFrames,
                                            TFramesCase{"Taller", SpinBackward, 30, 150, 0, 9, 8}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-class RollerTurnBack : public Roller, public ::testing::WithParamInterface<int>
+struct TTurnBackCase
+{
+    const char* Name;
+    int Height;
+    int LastOffset; // the last offset drawn before the turn
+};
+
+class RollerTurnBack : public Roller, public ::testing::WithParamInterface<TTurnBackCase>
 {
 };
 
 TEST_P(RollerTurnBack, ContinuesFromTheSamePicture)
 {
-    const int k = GetParam(); // the last offset drawn before the turn
+    const int k = GetParam().LastOffset;
     auto r = Make();
+    r->SetHeight(GetParam().Height);
     const int h = r->Height();
     r->SetValue(1);
     std::vector<int> zeroAt; // where the "0" is drawn, frame by frame
@@ -557,7 +565,15 @@ TEST_P(RollerTurnBack, ContinuesFromTheSamePicture)
     EXPECT_EQ(Stops, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roller, RollerTurnBack, ::testing::Values(0, 1, 7, 18, 19));
+INSTANTIATE_TEST_SUITE_P(Roller, RollerTurnBack,
+                         ::testing::Values(TTurnBackCase{"AtOnce", 20, 0},
+                                           TTurnBackCase{"Early", 20, 1},
+                                           TTurnBackCase{"Midway", 20, 7},
+                                           TTurnBackCase{"Late", 20, 18},
+                                           TTurnBackCase{"LastBeforeDone", 20, 19},
+                                           TTurnBackCase{"Tallest8Bit", 127, 100},
+                                           TTurnBackCase{"TallMirrorsAbove127", 150, 10}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(Roller, ShrinkingBelowTheOffsetWrapsItInEightBits)
 {
