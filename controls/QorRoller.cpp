@@ -72,15 +72,22 @@ void TQorRoller::SetMax(std::int8_t NewMax)
 {
     if (NewMax == FMax) return;
     FMax = NewMax;
-    ValidateRange();
-    Invalidate();
+    RangeChanged();
 }
 
 void TQorRoller::SetMin(std::int8_t NewMin)
 {
     if (NewMin == FMin) return;
     FMin = NewMin;
+    RangeChanged();
+}
+
+void TQorRoller::RangeChanged()
+{
     ValidateRange();
+    // The display follows a Value that the range has moved: a roll in progress would
+    // otherwise circle the new Value for ever, looking for the old digit.
+    FTargetChar = DigitToChar(FValue);
     Invalidate();
 }
 
@@ -125,8 +132,10 @@ void TQorRoller::ValidateRange()
 
 std::int8_t TQorRoller::Following(std::int8_t Digit, bool Forward) const
 {
-    if (Forward) return Digit == FMax ? FMin : static_cast<std::int8_t>(Digit + 1);
-    return Digit == FMin ? FMax : static_cast<std::int8_t>(Digit - 1);
+    // A digit that a change of range left outside wraps at once instead of counting
+    // through all 256 values.
+    if (Forward) return Digit >= FMax ? FMin : static_cast<std::int8_t>(Digit + 1);
+    return Digit <= FMin ? FMax : static_cast<std::int8_t>(Digit - 1);
 }
 
 void TQorRoller::GetNextDigit(char& NextChar, bool& Forward)
@@ -146,11 +155,11 @@ void TQorRoller::GetNextDigit(char& NextChar, bool& Forward)
     case SpinOptimal: {
         const int d = FValue - FShownValue;
         const int digits = FMax - FMin + 1;
-        if (digits <= 11) {
-            forward = std::abs(d) <= 5 ? d > 0 : d < 0;
-        } else if (FShownValue > FMax || FShownValue < FMin) {
-            // Outside the range only one way leads back into it.
+        if (FShownValue > FMax || FShownValue < FMin) {
+            // Left outside by a change of range: only one way leads back into it.
             forward = FShownValue < FMin;
+        } else if (digits <= 11) {
+            forward = std::abs(d) <= 5 ? d > 0 : d < 0;
         } else {
             // The threshold rule would swing between the ends of wide ranges: go round the
             // shorter way instead, which always arrives.

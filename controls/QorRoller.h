@@ -70,6 +70,7 @@ private:
     friend class TQorRollerProbe; // tests read the roll state
 
     bool Registers() const;
+    void RangeChanged();
     void StepUp();
     void StepDown();
     std::int8_t Following(std::int8_t Digit, bool Forward) const;

@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 // ---- TComponent ----------------------------------------------------------------------------
 
@@ -200,7 +201,11 @@ void TThread::Synchronize(std::function<void()> Method)
         request->Cancelled = true;
         return;
     }
-    if (request->Error) std::rethrow_exception(request->Error);
+    // Taken out under the lock: from here on the failure lives in this thread only, however
+    // late the UI thread lets go of the request.
+    const std::exception_ptr error = std::exchange(request->Error, nullptr);
+    lock.unlock();
+    if (error) std::rethrow_exception(error);
 }
 
 void TThread::Queue(std::function<void()> Method)

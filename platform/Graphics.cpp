@@ -6,9 +6,11 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 // ---- Colours -------------------------------------------------------------------------------
 
@@ -266,16 +268,20 @@ void TCanvas::LineTo(int X, int Y)
 {
     Trace("Line(%d,%d,%d,%d)", FPenPos.x(), FPenPos.y(), X, Y);
     const QPoint from = FPenPos;
-    const QPoint to(X, Y);
-    FPenPos = to;
+    FPenPos = QPoint(X, Y);
     QPainter* p = Painter();
-    if (!p || from == to) return;
-    // The end point is not part of the line.
-    const int dx = (to.x() > from.x()) - (to.x() < from.x());
-    const int dy = (to.y() > from.y()) - (to.y() < from.y());
+    const int dx = X - from.x(), dy = Y - from.y();
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    if (!p || steps == 0) return;
+    // One pixel per step of the major axis, each nearest to the true line; the end point is
+    // not part of the line. (Shortening the line by a pixel would tilt shallow lines.)
+    QPolygon points(steps);
+    for (int i = 0; i < steps; ++i)
+        points[i] = from + QPoint(static_cast<int>(std::lround(double(dx) * i / steps)),
+                                  static_cast<int>(std::lround(double(dy) * i / steps)));
     p->save();
     p->setPen(QPen(ColorToQColor(FPen.Color), 0));
-    p->drawLine(from, to - QPoint(dx, dy));
+    p->drawPoints(points);
     p->restore();
 }
 

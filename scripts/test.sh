@@ -25,7 +25,7 @@ run_tree build-asan
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=thread \
     -DQOR_BUILD_BENCH=OFF >/dev/null
-cmake --build build-tsan -j"$jobs" --target timing_tests
-run_tree build-tsan -L timing
+cmake --build build-tsan -j"$jobs" --target timing_tests platform_tests
+run_tree build-tsan -L threads
 
-echo "All test trees passed: plain, ASan+UBSan, TSan (timing)."
+echo "All test trees passed: plain, ASan+UBSan, TSan (threads)."

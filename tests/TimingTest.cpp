@@ -1,0 +1,410 @@
+// The shared timing thread: its life with the registered controls, its pacing on a fake clock,
+// and what it does with controls that stop, go away or fail.
+#include "QorRoller.h"
+#include "QorTimingThread.h"
+#include "QorWheelControl.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Table rows print as their names.
+template <typename TCase>
+requires requires(const TCase& c)
+{
+    c.Name;
+}
+void PrintTo(const TCase& Case, std::ostream* Os)
+{
+    *Os << Case.Name;
+}
+
+constexpr int WaitMs = 20000; // generous: sanitizers slow everything down
+
+std::atomic<std::uint32_t> Clock{0};
+std::uint32_t FakeClock()
+{
+    return Clock.load();
+}
+
+int ThreadCount()
+{
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+}
+
+// A roller whose steps the tests count; it rolls on only when asked to.
+class TCountingRoller : public TQorRoller
+{
+public:
+    explicit TCountingRoller(int SpinDelay, bool Rolls = false) : TQorRoller(nullptr), FRolls(Rolls)
+    {
+        SetSpinDelay(SpinDelay);
+    }
+
+    void SpinStep() override
+    {
+        ++Steps;
+        if (OnStep) OnStep();
+        if (FRolls) TQorRoller::SpinStep();
+    }
+
+    int Steps = 0;
+    std::function<void()> OnStep;
+
+private:
+    bool FRolls;
+};
+
+class Timing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(TimingThread, nullptr) << "a control of an earlier test is still registered";
+        QCoreApplication::processEvents(); // nothing left over from earlier tests
+        SetExceptionHandler([this](const std::string& Message) { Handled.push_back(Message); });
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(TimingThread, nullptr);
+        SetTickSource(nullptr);
+        SetExceptionHandler(nullptr);
+    }
+
+    static void UseFakeClock(std::uint32_t Start)
+    {
+        Clock = Start;
+        SetTickSource(&FakeClock);
+    }
+
+    // Waits until Sentinel, listed behind the controls under test, has been stepped N more
+    // times: by then the thread has looked at every control in front of it at least once.
+    static void WaitPasses(const TCountingRoller& Sentinel, int N = 2)
+    {
+        const int target = Sentinel.Steps + N;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Sentinel.Steps >= target; }, WaitMs));
+    }
+
+    std::vector<std::string> Handled;
+};
+
+// ---- Life of the thread --------------------------------------------------------------------
+
+TEST_F(Timing, LivesExactlyAsLongAsARegisteredControl)
+{
+    auto first = std::make_unique<TQorRoller>(nullptr);
+    // The constructor returns with the thread running and the control listed.
+    ASSERT_NE(TimingThread, nullptr);
+    EXPECT_TRUE(TQorTimingThread::IsRegistered(first.get()));
+    EXPECT_EQ(TQorTimingThread::RegisteredCount(), 1);
+
+    TQorTimingThread* const thread = TimingThread;
+    auto second = std::make_unique<TQorRoller>(nullptr);
+    EXPECT_EQ(TimingThread, thread);
+    EXPECT_EQ(TQorTimingThread::RegisteredCount(), 2);
+
+    const TQorRoller* gone = first.get();
+    first.reset();
+    EXPECT_EQ(TimingThread, thread);
+    EXPECT_FALSE(TQorTimingThread::IsRegistered(gone));
+    EXPECT_TRUE(TQorTimingThread::IsRegistered(second.get()));
+
+    second.reset();
+    EXPECT_EQ(TimingThread, nullptr);
+
+    // Counted now, when helper threads of the runtime (a sanitizer's) have started.
+    const int threadsIdle = ThreadCount();
+    auto third = std::make_unique<TQorRoller>(nullptr);
+    ASSERT_NE(TimingThread, nullptr);
+    EXPECT_TRUE(TQorTimingThread::IsRegistered(third.get()));
+    EXPECT_EQ(TQorTimingThread::RegisteredCount(), 1);
+    EXPECT_EQ(ThreadCount(), threadsIdle + 1);
+    third.reset();
+    EXPECT_EQ(ThreadCount(), threadsIdle) << "the thread outlived the last control";
+}
+
+struct TOwnerCase
+{
+    const char* Name;
+    std::function<std::unique_ptr<TComponent>()> MakeOwner;
+};
+
+class TimingOwner : public Timing, public ::testing::WithParamInterface<TOwnerCase>
+{
+};
+
+TEST_P(TimingOwner, RollerNeverRegisters)
+{
+    auto keeper = std::make_unique<TQorRoller>(nullptr);
+    std::unique_ptr<TComponent> owner = GetParam().MakeOwner();
+    TQorTimingThread* const thread = TimingThread;
+    const int listed = TQorTimingThread::RegisteredCount();
+
+    auto* roller = new TQorRoller(owner.get());
+    EXPECT_FALSE(TQorTimingThread::IsRegistered(roller));
+    EXPECT_EQ(TQorTimingThread::RegisteredCount(), listed);
+    delete roller;
+    EXPECT_EQ(TimingThread, thread);
+    EXPECT_EQ(TQorTimingThread::RegisteredCount(), listed);
+
+    // Freed by its owner, it does not touch the thread either.
+    new TQorRoller(owner.get());
+    owner.reset();
+    EXPECT_EQ(TimingThread, thread);
+    EXPECT_TRUE(TQorTimingThread::IsRegistered(keeper.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timing, TimingOwner,
+    ::testing::Values(TOwnerCase{"Wheel", [] { return std::make_unique<TQorWheel>(nullptr); }},
+                      TOwnerCase{"Designer",
+                                 [] {
+                                     auto owner = std::make_unique<TNonVisualComponent>(nullptr);
+                                     owner->SetDesigning(true);
+                                     return owner;
+                                 }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- Pacing on a fake clock ----------------------------------------------------------------
+
+struct TPacingCase
+{
+    const char* Name;
+    std::uint32_t Start;
+    int Delay;
+    std::optional<std::uint32_t> NotDue; // a tick at which the control must wait
+    std::optional<std::uint32_t> Due;    // the first tick at which it is stepped
+};
+
+class TimingPacing : public Timing, public ::testing::WithParamInterface<TPacingCase>
+{
+};
+
+TEST_P(TimingPacing, StepsOnlyWhenMoreThanSpinDelayHasPassed)
+{
+    const TPacingCase& c = GetParam();
+    UseFakeClock(c.Start);
+    TCountingRoller control(c.Delay);
+    TCountingRoller sentinel(-1);
+    control.SetValue(1); // the roll starts at Start
+    sentinel.SetValue(1);
+    WaitPasses(sentinel);
+
+    if (c.NotDue) {
+        Clock = *c.NotDue;
+        WaitPasses(sentinel);
+        EXPECT_EQ(control.Steps, 0) << "stepped at tick " << *c.NotDue;
+    }
+    if (!c.Due) return;
+    Clock = *c.Due;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control.Steps >= 1; }, WaitMs));
+    if (c.Delay < 0) {
+        // Due at every visit, though the clock stands still.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return control.Steps >= 3; }, WaitMs));
+    } else {
+        // Measured afresh from the step: not due again until the clock moves on.
+        WaitPasses(sentinel);
+        EXPECT_EQ(control.Steps, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timing, TimingPacing,
+    ::testing::Values(TPacingCase{"Delay20", 1000, 20, 1020, 1021},
+                      TPacingCase{"Delay0", 1000, 0, 1000, 1001},
+                      TPacingCase{"Negative", 1000, -1, std::nullopt, 1000},
+                      TPacingCase{"TickWraps", 0xFFFFFFF0u, 20, 4, 5},
+                      TPacingCase{"TickWrapsDelay0", 0xFFFFFFFFu, 0, 0xFFFFFFFFu, 0},
+                      TPacingCase{"LongestDelay", 1000, INT_MAX, 1000u + INT_MAX, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(Timing, MeasuresTheNextStepFromTheEndOfTheLast)
+{
+    UseFakeClock(1000);
+    TCountingRoller control(20);
+    TCountingRoller sentinel(-1);
+    control.OnStep = [] { Clock = 1030; }; // a step that takes 9 ms
+    control.SetValue(1);
+    sentinel.SetValue(1);
+    Clock = 1021;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control.Steps == 1; }, WaitMs));
+    control.OnStep = nullptr;
+    WaitPasses(sentinel); // the thread notes the end of the step only after it returned
+
+    Clock = 1050; // 29 ms after the step began, 20 after it ended
+    WaitPasses(sentinel);
+    EXPECT_EQ(control.Steps, 1);
+    Clock = 1051;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control.Steps == 2; }, WaitMs));
+}
+
+struct TWakeCase
+{
+    const char* Name;
+    std::function<void(TCountingRoller&)> Before, Wake;
+};
+
+class TimingWake : public Timing, public ::testing::WithParamInterface<TWakeCase>
+{
+};
+
+// On the real clock the thread sleeps until it has work; these changes must wake it.
+TEST_P(TimingWake, ASleepingThreadIsWoken)
+{
+    TCountingRoller control(0);
+    GetParam().Before(control);
+    GetParam().Wake(control);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control.Steps >= 1; }, WaitMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Timing, TimingWake,
+                         ::testing::Values(TWakeCase{"StartsSpinning", [](TCountingRoller&) {},
+                                                     [](TCountingRoller& C) { C.SetValue(1); }},
+                                           TWakeCase{
+                                               "DelayShortened",
+                                               [](TCountingRoller& C) {
+                                                   C.SetSpinDelay(10'000'000);
+                                                   C.SetValue(1);
+                                               },
+                                               [](TCountingRoller& C) { C.SetSpinDelay(0); }}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- Controls that stop, go away or fail ---------------------------------------------------
+
+TEST_F(Timing, RollsAControlToItsEndAndThenLeavesItAlone)
+{
+    UseFakeClock(1000);
+    TCountingRoller control(-1, /*Rolls=*/true);
+    TCountingRoller sentinel(-1);
+    int stops = 0;
+    control.SetOnStop([&](TObject*) { ++stops; });
+    sentinel.SetValue(1);
+    control.SetValue(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !control.Spinning(); }, WaitMs));
+    EXPECT_EQ(control.Steps, 21 + 1); // the frames of one digit and the frame at rest
+    EXPECT_EQ(stops, 1);
+
+    WaitPasses(sentinel, 3);
+    EXPECT_EQ(control.Steps, 22);
+    EXPECT_TRUE(TQorTimingThread::IsRegistered(&control));
+}
+
+// Frees its victim when the hand-over of a step reaches the UI thread, just before the step
+// runs: the step is then waiting for a control that no longer exists.
+class TFreeOnHandOver : public QObject
+{
+public:
+    explicit TFreeOnHandOver(TQorRoller* Victim) : FVictim(Victim)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~TFreeOnHandOver() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool Done() const { return FVictim == nullptr; }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (FVictim && Event->type() == QEvent::MetaCall &&
+            QLatin1String(Watched->metaObject()->className()) == QLatin1String("TSyncDispatcher"))
+            delete std::exchange(FVictim, nullptr);
+        return false;
+    }
+
+private:
+    TQorRoller* FVictim;
+};
+
+class TimingDestroyed : public Timing, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(TimingDestroyed, WhileItsStepWaitsIsNotStepped)
+{
+    const bool alone = GetParam();
+    UseFakeClock(1000);
+    std::unique_ptr<TCountingRoller> other;
+    if (!alone) other = std::make_unique<TCountingRoller>(-1);
+    auto* victim = new TCountingRoller(-1);
+    int victimSteps = 0;
+    victim->OnStep = [&] { ++victimSteps; };
+
+    victim->SetValue(1); // due at once
+    TFreeOnHandOver freer(victim);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return freer.Done(); }, WaitMs));
+    if (alone) {
+        EXPECT_EQ(TimingThread, nullptr);
+        QCoreApplication::processEvents();
+    } else {
+        // The thread goes on serving the others.
+        other->SetValue(1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other->Steps >= 3; }, WaitMs));
+    }
+    EXPECT_EQ(victimSteps, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Timing, TimingDestroyed, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Alone" : "WithOthers"; });
+
+struct TFailureCase
+{
+    const char* Name;
+    std::function<std::unique_ptr<TCountingRoller>()> MakeFailing;
+    const char* Message;
+};
+
+class TimingFailure : public Timing, public ::testing::WithParamInterface<TFailureCase>
+{
+};
+
+TEST_P(TimingFailure, ReachesTheHandlerAndTheThreadGoesOn)
+{
+    const TFailureCase& c = GetParam();
+    UseFakeClock(1000);
+    std::unique_ptr<TCountingRoller> failing = c.MakeFailing();
+    TCountingRoller other(-1);
+    failing->SetValue(1);
+    other.SetValue(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Handled.empty(); }, WaitMs));
+    WaitPasses(other, 3);
+    EXPECT_EQ(Handled, std::vector<std::string>{c.Message});
+    EXPECT_TRUE(TQorTimingThread::IsRegistered(failing.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timing, TimingFailure,
+    ::testing::Values(TFailureCase{"SpinStep",
+                                   [] {
+                                       auto r = std::make_unique<TCountingRoller>(-1);
+                                       r->OnStep = [r = r.get()] {
+                                           if (r->Steps == 1) throw Exception("step failed");
+                                       };
+                                       return r;
+                                   },
+                                   "step failed"},
+                      TFailureCase{"OnStop",
+                                   [] {
+                                       auto r = std::make_unique<TCountingRoller>(-1, true);
+                                       r->SetOnStop(
+                                           [](TObject*) { throw Exception("stop failed"); });
+                                       return r;
+                                   },
+                                   "stop failed"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+} // namespace
