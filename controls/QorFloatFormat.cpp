@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <system_error>
 
@@ -39,7 +38,12 @@ std::string ScaledDigits(long double Magnitude, int DecimalDigits)
     mantissa.reserve(SignificantDigits);
     for (char c : text.substr(0, e))
         if (c != '.') mantissa += c;
-    const long exponent = std::strtol(text.data() + e + 1, nullptr, 10);
+    // The buffer is not terminated: read the exponent within the text only.
+    const std::string_view exponentText = text.substr(e + 1);
+    const std::size_t sign = exponentText.front() == '+' ? 1 : 0;
+    long exponent = 0;
+    std::from_chars(exponentText.data() + sign, exponentText.data() + exponentText.size(),
+                    exponent);
 
     // How many of the 18 digits stand at the last decimal place or before it.
     const long kept = exponent + DecimalDigits + 1;
