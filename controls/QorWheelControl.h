@@ -6,23 +6,146 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+class TQorRoller;
 class TQorTimingThread;
 
 class TQorWheel : public TCustomControl
 {
     Q_OBJECT
+    Q_PROPERTY(int Digits READ Digits WRITE SetDigits)
+    Q_PROPERTY(Qor::TBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    Q_PROPERTY(Qor::TSpinStyle SpinStyle READ SpinStyle WRITE SetSpinStyle)
+    Q_PROPERTY(int SpinDelay READ SpinDelay WRITE SetSpinDelay)
+    Q_PROPERTY(int Value READ Value WRITE SetValue)
+    Q_PROPERTY(int Max READ Max WRITE SetMax)
+    Q_PROPERTY(int Min READ Min WRITE SetMin)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(int SmallChange READ SmallChange WRITE SetSmallChange)
+    Q_PROPERTY(int LargeChange READ LargeChange WRITE SetLargeChange)
+    Q_PROPERTY(int DigitWidth READ DigitWidth)
+    Q_PROPERTY(bool Spinning READ Spinning)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(quint32 Color READ Color WRITE SetColor)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+    Q_PROPERTY(TFont* Font READ Font WRITE SetFont)
 public:
     explicit TQorWheel(TComponent* AOwner);
     ~TQorWheel() override;
 
+    int Digits() const { return FDigits; }
+    void SetDigits(int Value);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+    TSpinStyle SpinStyle() const { return FSpinStyle; }
+    void SetSpinStyle(TSpinStyle Value);
+    int SpinDelay() const { return FSpinDelay.load(std::memory_order_relaxed); }
+    void SetSpinDelay(int Value);
+    int Value() const { return FValue; }
+    void SetValue(int Value);
+    int Max() const { return FMax; }
+    void SetMax(int Value);
+    int Min() const { return FMin; }
+    void SetMin(int Value);
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value) { FReadOnly = Value; }
+    int SmallChange() const { return FSmallChange; }
+    void SetSmallChange(int Value) { FSmallChange = Value; }
+    int LargeChange() const { return FLargeChange; }
+    void SetLargeChange(int Value) { FLargeChange = Value; }
+    int DigitWidth() const { return FDigitWidth; }
     bool Spinning() const { return FSpinning.load(std::memory_order_relaxed); }
-    virtual void SpinStep() {}
+    void SetWidth(int Value);
+    void SetHeight(int Value);
+    void SetColor(TColor Value);
+    void SetCtl3D(bool Value);
+    void SetFont(const TFont* Value);
+
+    // Formats Number as digit text: zeros in front up to one character per roller, never cut.
+    void ValueToDigits(int Number, std::string& Text) const;
+
+    const TNotifyEvent& OnStop() const { return FOnStop; }
+    void SetOnStop(TNotifyEvent Handler) { FOnStop = std::move(Handler); }
+    const TNotifyEvent& OnChange() const { return FOnChange; }
+    void SetOnChange(TNotifyEvent Handler) { FOnChange = std::move(Handler); }
+    const TChangeColorEvent& OnChangeColor() const { return FOnChangeColor; }
+    void SetOnChangeColor(TChangeColorEvent Handler) { FOnChangeColor = std::move(Handler); }
+    const TChangeFontEvent& OnChangeFont() const { return FOnChangeFont; }
+    void SetOnChangeFont(TChangeFontEvent Handler) { FOnChangeFont = std::move(Handler); }
+
+protected:
+    virtual void ValidateRange();
+    virtual void UpdateLayout();
+    virtual void SetFontHeight(int Height);
+    virtual void PaintBorder();
+    virtual TColor GetDigitColor(int CurrentDigit);
+    virtual TFont* GetDigitFont(int CurrentDigit);
+    virtual void BuildRollers();
+    virtual void CountStep();
+    virtual void DoStop();
+    virtual void DoChange();
+    virtual void DoChangeColor(int CurrentDigit, TColor& Color);
+    virtual void DoChangeFont(int CurrentDigit, TFont*& Font);
+
+public:
+    virtual void SpinStep();
+
+protected:
+    void Paint() override;
+    void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void DoEnter() override;
+    void DoExit() override;
+    void WMSize() override;
+    unsigned WMGetDlgCode() override;
+
+    // The spin branch of a value writer, run once the new value and its digit text are in
+    // place; PreviousText is the digit text of the value before, where a count starts.
+    void SpinTo(const std::string& PreviousText);
+    // Gives each roller its digit from Text; true when any roller took a new digit.
+    bool HandOut(const std::string& Text);
+    bool RollersSpinning() const;
+    // Wakes the timing thread when the wheel starts spinning, so that it is stepped at once.
+    void SetSpinningFlag(bool Value);
+    // The OnStop handler of every roller.
+    void RollerStopped(TObject* Sender);
+    bool Counting() const { return FSpinStyle == SpinForward || FSpinStyle == SpinBackward; }
+
+    int FDigits = 5;
+    TBorderStyle FBorderStyle = bsCtl3D;
+    TSpinStyle FSpinStyle = SpinOptimal;
+    std::atomic<std::int32_t> FSpinDelay{50};
+    int FValue = 0;
+    int FMax = 99999;
+    int FMin = 0;
+    bool FReadOnly = false;
+    int FSmallChange = 1;
+    int FLargeChange = 100;
+    TNotifyEvent FOnStop;
+    TNotifyEvent FOnChange;
+    TChangeColorEvent FOnChangeColor;
+    TChangeFontEvent FOnChangeFont;
+    std::vector<TQorRoller*> FRollers;
+    std::atomic<std::uint32_t> FLastTick{0};
+    int FDigitWidth = 0;
+    int FXOffset = 0;
+    std::string FShownText;
+    std::string FValueText;
+    int FDigitCount = 5;
+    std::atomic<bool> FSpinning{false};
 
 private:
     friend class TQorTimingThread;
+    friend class TQorWheelProbe; // tests read the rollers and the digit texts
 
-    std::atomic<std::int32_t> FSpinDelay{50};
-    std::atomic<std::uint32_t> FLastTick{0};
-    std::atomic<bool> FSpinning{false};
+    std::int64_t ShownNumber() const;
+    std::int64_t NextCount(std::int64_t Shown) const;
+    void FreeRollers();
+
+    bool FRegistered = false;
+    // Above zero while a step or a roller's report runs: rollers freed then may be painting.
+    int FBusy = 0;
 };
