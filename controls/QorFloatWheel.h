@@ -1,0 +1,86 @@
+// The decimal counter wheel: the integer wheel's rollers for a number with decimal places,
+// which show in their own colour and font.
+#pragma once
+
+#include "QorFloatFormat.h"
+#include "QorWheelControl.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// A number that the wheel cannot show: NaN or an infinity given to Value, Max or Min.
+class ENotFinite : public Exception
+{
+public:
+    ENotFinite(const char* Property, long double Value);
+};
+
+class TQorFloatWheel : public TQorWheel
+{
+    Q_OBJECT
+    Q_PROPERTY(int Digits READ Digits WRITE SetDigits)
+    Q_PROPERTY(long double Value READ Value WRITE SetValue)
+    Q_PROPERTY(long double Max READ Max WRITE SetMax)
+    Q_PROPERTY(long double Min READ Min WRITE SetMin)
+    Q_PROPERTY(long double SmallChange READ SmallChange WRITE SetSmallChange)
+    Q_PROPERTY(long double LargeChange READ LargeChange WRITE SetLargeChange)
+    Q_PROPERTY(int DecimalDigits READ DecimalDigits WRITE SetDecimalDigits)
+    Q_PROPERTY(quint32 DecimalColor READ DecimalColor WRITE SetDecimalColor)
+    Q_PROPERTY(TFont* DecimalFont READ DecimalFont WRITE SetDecimalFont)
+public:
+    explicit TQorFloatWheel(TComponent* AOwner);
+    ~TQorFloatWheel() override;
+
+    int Digits() const { return FDigits; }
+    void SetDigits(int Value);
+    long double Value() const { return FValue; }
+    void SetValue(long double Value);
+    long double Max() const { return FMax; }
+    void SetMax(long double Value);
+    long double Min() const { return FMin; }
+    void SetMin(long double Value);
+    long double SmallChange() const { return FSmallChange; }
+    void SetSmallChange(long double Value) { FSmallChange = Value; }
+    long double LargeChange() const { return FLargeChange; }
+    void SetLargeChange(long double Value) { FLargeChange = Value; }
+    int DecimalDigits() const { return FDecimalDigits; }
+    void SetDecimalDigits(int Value);
+    TColor DecimalColor() const { return FDecimalColor; }
+    void SetDecimalColor(TColor Value);
+    TFont* DecimalFont() const { return FDecimalFont.get(); }
+    void SetDecimalFont(const TFont* Value);
+
+    // Formats Number as the wheel's digit text and sets the roller count to match.
+    void ValueToDigits(long double Number, std::string& Text);
+
+protected:
+    void ValidateRange() override;
+    void SetFontHeight(int Height) override;
+    TColor GetDigitColor(int CurrentDigit) override;
+    TFont* GetDigitFont(int CurrentDigit) override;
+    void CountStep() override;
+    void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
+
+private:
+    friend class TQorFloatWheelProbe; // tests read the step
+
+    // Brings the count's text into the new layout after Digits or DecimalDigits changed.
+    void RelayoutShownText(int OldDecimalDigits);
+    std::string TextOf(long double Number) const;
+    long double NextCount(long double Shown) const;
+
+    long double FValue = 0;
+    long double FMax = 99999.99L;
+    long double FMin = 0;
+    long double FSmallChange = 0.1L;
+    long double FLargeChange = 100;
+    std::int32_t FDecimalDigits = 2;
+    TColor FDecimalColor = clWhite;
+    std::unique_ptr<TFont> FDecimalFont;
+    long double FStep = 0.01L;
+};
+
+// Lets a QVariant carry a long double, so that a stored form can write the wheel's numbers by
+// name; numbers held as int, qlonglong or double convert on the way in.
+void RegisterLongDoubleType();
