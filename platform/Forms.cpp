@@ -240,6 +240,11 @@ TForm* GetParentForm(const QWidget* Control)
 TApplication::TApplication() : TComponent(nullptr)
 {
     Application = this;
+    // Stored forms name the classic dialog face; these have its text height and about its
+    // widths, so that stored layouts fit.
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
 }
 
 TApplication::~TApplication()

@@ -166,6 +166,20 @@ void TBitBtn::Click()
 
 // ---- TRadioGroup ---------------------------------------------------------------------------
 
+namespace {
+
+// An item takes clicks on its whole line, not only on its circle and text.
+class TRadioItem : public QRadioButton
+{
+public:
+    TRadioItem(const QString& Text, QWidget* Parent) : QRadioButton(Text, Parent) {}
+
+protected:
+    bool hitButton(const QPoint& Pos) const override { return rect().contains(Pos); }
+};
+
+} // namespace
+
 TRadioGroup::TRadioGroup(TComponent* AOwner) : TWidgetControl(AOwner)
 {
     FBox = new QGroupBox(this);
@@ -237,7 +251,7 @@ void TRadioGroup::BuildButtons()
         delete button;
     }
     for (int i = 0; i < FItems.size(); ++i) {
-        auto* button = new QRadioButton(FItems[i], FBox);
+        auto* button = new TRadioItem(FItems[i], FBox);
         button->installEventFilter(this);
         FGroup->addButton(button, i);
         button->show();

@@ -4,9 +4,12 @@
 #include "Forms.h"
 #include "QorWheel.h"
 #include "StdCtrls.h"
+#include "WheelT1.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QMetaProperty>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -471,6 +474,155 @@ TEST_F(ReaderTest, FailsOnTheWrongFormAndOnTextOutsideIt)
             EXPECT_EQ(std::string(e.what()), message);
         }
     }
+}
+
+// The values as the description writes them: 'text', [set], (list|of|strings).
+std::vector<std::string> Written(const std::vector<TStoredProperty>& Properties)
+{
+    std::vector<std::string> written;
+    for (const TStoredProperty& p : Properties) {
+        std::string text = p.Value.Text;
+        const auto join = [&p](const char* Separator) {
+            std::string items;
+            for (const std::string& item : p.Value.Items)
+                items += (items.empty() ? "" : Separator) + item;
+            return items;
+        };
+        if (p.Value.Kind == TStoredValue::String) text = "'" + text + "'";
+        if (p.Value.Kind == TStoredValue::Set) text = "[" + join(",") + "]";
+        if (p.Value.Kind == TStoredValue::List) text = "(" + join("|") + ")";
+        written.push_back(p.Path + "=" + text);
+    }
+    return written;
+}
+
+TEST(DemoDescriptionTest, HoldsEveryValueOfTheWindowInStoredOrder)
+{
+    QFile file(QStringLiteral(":/WheelT1.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    const TStoredObject form = ParseDescription(text.toStdString(), "WheelT1.txt");
+
+    const std::vector<std::string> font = {"Font.Color=clWindowText", "Font.Height=-11",
+                                           "Font.Name='MS Sans Serif'", "Font.Style=[]"};
+    const auto wheelFont = [](const char* Prefix, const char* Color, const char* Height) {
+        const std::string p = Prefix;
+        return std::vector<std::string>{p + ".Color=" + Color, p + ".Height=" + Height,
+                                        p + ".Name='MS Sans Serif'", p + ".Style=[]"};
+    };
+    const auto concat = [](std::vector<std::vector<std::string>> Parts) {
+        std::vector<std::string> all;
+        for (const auto& part : Parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    EXPECT_EQ(form.Name, "Form1");
+    EXPECT_EQ(form.ClassName, "TForm1");
+    EXPECT_EQ(Written(form.Properties), concat({{"Left=313", "Top=253", "Width=403", "Height=239",
+                                                 "Caption='QorWheel Test Program'"},
+                                                font,
+                                                {"PixelsPerInch=96", "TextHeight=13"}}));
+
+    struct TRow
+    {
+        std::string Name, ClassName;
+        std::vector<std::string> Values;
+    };
+    const auto bounds = [](int L, int T, int W, int H) {
+        return std::vector<std::string>{"Left=" + std::to_string(L), "Top=" + std::to_string(T),
+                                        "Width=" + std::to_string(W),
+                                        "Height=" + std::to_string(H)};
+    };
+    const std::vector<TRow> rows = {
+        {"Label1", "TLabel", concat({bounds(309, 94, 51, 13), {"Caption='Spin Delay'"}})},
+        {"Label2", "TLabel", concat({bounds(312, 134, 27, 13), {"Caption='Value'"}})},
+        {"Label3", "TLabel", concat({bounds(29, 26, 82, 13), {"Caption='Integer QorWheel'"}})},
+        {"Label4", "TLabel", concat({bounds(37, 78, 64, 13), {"Caption='Hex QorRoller'"}})},
+        {"Label5", "TLabel", concat({bounds(38, 128, 69, 13), {"Caption='QorFloatWheel'"}})},
+        {"SpinEdit1", "TSpinEdit",
+         concat(
+             {bounds(305, 149, 88, 22),
+              {"MaxValue=0", "MinValue=0", "TabOrder=0", "Value=0", "OnChange=SpinEdit1Change"}})},
+        {"QorWheel1", "TQorWheel",
+         concat({bounds(24, 42, 97, 23),
+                 {"Digits=7", "SpinDelay=0", "Max=9999999"},
+                 wheelFont("Font", "clWhite", "19"),
+                 {"ParentColor=False", "ParentCtl3D=False", "ParentFont=False", "TabOrder=1"}})},
+        {"RadioGroup1", "TRadioGroup",
+         concat({bounds(304, 10, 89, 71),
+                 {"Caption='Border Style'", "ItemIndex=1", "Items=(Flat|Ctl3D|Raised)",
+                  "TabOrder=2", "OnClick=RadioGroup1Click"}})},
+        {"SpinEdit2", "TSpinEdit",
+         concat(
+             {bounds(305, 109, 88, 22),
+              {"MaxValue=0", "MinValue=0", "TabOrder=3", "Value=0", "OnChange=SpinEdit2Change"}})},
+        {"RadioGroup2", "TRadioGroup",
+         concat({bounds(153, 10, 144, 159),
+                 {"Caption='Spin Style'", "ItemIndex=3",
+                  "Items=(NoSpin|SpinForward|SpinBackward|SpinOptimal|SpinOptimalForward|"
+                  "SpinOptimalBackward)",
+                  "TabOrder=4", "OnClick=RadioGroup2Click"}})},
+        {"QorRoller1", "TQorRoller",
+         concat({{"Left=59", "Top=96", "Max=15", "SpinDelay=0"},
+                 wheelFont("Font", "clWhite", "20"),
+                 {"ParentColor=False", "ParentFont=False", "TabOrder=5"}})},
+        {"Button1", "TButton",
+         concat({bounds(152, 178, 75, 25),
+                 {"Caption='Change Font'", "TabOrder=6", "OnClick=Button1Click"}})},
+        {"Button2", "TButton",
+         concat({bounds(232, 178, 75, 25),
+                 {"Caption='Change Color'", "TabOrder=7", "OnClick=Button2Click"}})},
+        {"BitBtn1", "TBitBtn", concat({bounds(314, 178, 75, 25), {"TabOrder=8", "Kind=bkClose"}})},
+        {"QorFloatWheel1", "TQorFloatWheel",
+         concat({bounds(24, 148, 97, 21),
+                 {"SpinDelay=0", "Max=99999.99", "SmallChange=0.1", "LargeChange=100.0"},
+                 wheelFont("Font", "clWhite", "17"),
+                 {"ParentColor=False", "ParentCtl3D=False", "ParentFont=False", "TabOrder=9"},
+                 wheelFont("DecimalFont", "clBlack", "17")})},
+        {"FontDialog1", "TFontDialog", concat({font, {"MinFontSize=0", "MaxFontSize=0"}})},
+        {"ColorDialog1", "TColorDialog", {"Ctl3D=True"}},
+    };
+    ASSERT_EQ(form.Components.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].Name);
+        EXPECT_EQ(form.Components[i].Name, rows[i].Name);
+        EXPECT_EQ(form.Components[i].ClassName, rows[i].ClassName);
+        EXPECT_EQ(Written(form.Components[i].Properties), rows[i].Values);
+        EXPECT_TRUE(form.Components[i].Components.empty());
+    }
+}
+
+TEST(DemoDescriptionTest, ReadsIntoTheWindowWithExactDecimals)
+{
+    TForm1 form(nullptr);
+    // Every component has its field, and the wheels have their stored values.
+    const QMetaObject* meta = form.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty field = meta->property(i);
+        auto* component = dynamic_cast<TComponent*>(field.read(&form).value<QObject*>());
+        ASSERT_NE(component, nullptr) << field.name();
+        EXPECT_EQ(component->Name(), field.name());
+        EXPECT_EQ(component->Owner(), &form);
+    }
+    EXPECT_EQ(form.QorWheel1->Digits(), 7);
+    EXPECT_EQ(form.QorWheel1->geometry(), QRect(24, 42, 97, 23));
+    EXPECT_EQ(form.QorWheel1->Font()->Color(), clWhite);
+    EXPECT_FALSE(form.QorWheel1->ParentColor());
+    EXPECT_FALSE(form.QorWheel1->ParentCtl3D());
+    EXPECT_FALSE(form.QorWheel1->ParentFont());
+    EXPECT_EQ(form.QorFloatWheel1->geometry(), QRect(24, 148, 97, 21));
+    EXPECT_EQ(form.QorFloatWheel1->Max(), 99999.99L);
+    EXPECT_EQ(form.QorFloatWheel1->SmallChange(), 0.1L);
+    EXPECT_EQ(form.QorFloatWheel1->LargeChange(), 100.0L);
+    EXPECT_EQ(form.QorFloatWheel1->DecimalFont()->Color(), clBlack);
+    EXPECT_EQ(form.SpinEdit1->geometry(), QRect(305, 149, 88, 22));
+    EXPECT_EQ(form.RadioGroup2->Items().size(), 6);
+    EXPECT_EQ(form.BitBtn1->Kind(), bkClose);
+    EXPECT_TRUE(form.ColorDialog1->Ctl3D());
+    EXPECT_EQ(form.FontDialog1->Font()->Height(), -11);
+    // The labels follow the form's font and fit their text.
+    EXPECT_EQ(form.Label1->Font()->Height(), -11);
+    EXPECT_EQ(form.Label1->height(), form.ActualTextHeight());
 }
 
 } // namespace
