@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QPixmap>
 #include <QScreen>
@@ -86,7 +87,9 @@ bool TFontDialog::RunDialog(TFont& Chosen) const
     auto* picker = new QFontDialog(&dialog);
     picker->setWindowFlags(Qt::Widget);
     picker->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    // The picker lists the faces that exist, so it starts at the one standing in for ours.
     QFont initial = Chosen.ToQFont();
+    initial.setFamily(QFontInfo(initial).family());
     initial.setPointSizeF(initial.pixelSize() * 72.0 / ScreenDpi());
     picker->setCurrentFont(initial);
 
@@ -100,6 +103,9 @@ bool TFontDialog::RunDialog(TFont& Chosen) const
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // The picker is a dialog too: Escape inside it must close the whole dialog.
+    QObject::connect(picker, &QDialog::accepted, &dialog, &QDialog::accept);
+    QObject::connect(picker, &QDialog::rejected, &dialog, &QDialog::reject);
 
     auto* effects = new QFormLayout;
     effects->addRow(QObject::tr("C&olour:"), color);

@@ -258,8 +258,8 @@ TApplication::~TApplication()
 
 int TApplication::Run()
 {
-    if (FMainForm) FMainForm->show();
-    if (FTerminated) return 0;
+    if (!FMainForm || FTerminated) return 0;
+    FMainForm->show();
     return QApplication::exec();
 }
 

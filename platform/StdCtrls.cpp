@@ -222,6 +222,14 @@ void TRadioGroup::SetItems(const QStringList& Value)
     BuildButtons();
 }
 
+void TRadioGroup::Loaded()
+{
+    TWidgetControl::Loaded();
+    // A stored selection beyond the stored items selects the last one.
+    FItemIndex = std::clamp(FItemIndex, -1, static_cast<int>(FItems.size()) - 1);
+    ShowSelection();
+}
+
 QAbstractButton* TRadioGroup::Button(int Index) const
 {
     return FGroup->button(Index);

@@ -144,6 +144,8 @@ public:
     // The radio button of an item, for tests and for the tab order.
     QAbstractButton* Button(int Index) const;
 
+    void Loaded() override;
+
 protected:
     virtual void Click();
     void FontChanged() override;

@@ -317,6 +317,21 @@ TEST_F(DemoTest, RealDialogsWriteBackOnlyWhenConfirmed)
     Form->Button1->Click();
     EXPECT_EQ(Form->QorWheel1->Font()->Name(), name);
 
+    // Escape in the font list closes the whole dialog, as a cancel.
+    bool stillOpen = false;
+    WhenModal([&stillOpen](QWidget* Dialog) {
+        auto* picker = Dialog->findChild<QFontDialog*>();
+        picker->setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 30, QFont::Bold));
+        QTest::keyClick(picker, Qt::Key_Escape);
+        QTimer::singleShot(0, Dialog, [&stillOpen, Dialog] {
+            stillOpen = QApplication::activeModalWidget() == Dialog;
+            if (stillOpen) static_cast<QDialog*>(Dialog)->reject();
+        });
+    });
+    Form->Button1->Click();
+    EXPECT_FALSE(stillOpen);
+    EXPECT_EQ(Form->QorWheel1->Font()->Name(), name);
+
     WhenModal([](QWidget* Dialog) {
         auto* picker = Dialog->findChild<QFontDialog*>();
         picker->setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 30, QFont::Bold));
@@ -414,11 +429,11 @@ TEST_F(DemoTest, ShutdownDestroysLastCreatedFirstAndStopsTheTimingThread)
     bool allDestroying = true;
     for (TComponent* component : components) {
         auto* object = dynamic_cast<QObject*>(component);
-        QObject::connect(object, &QObject::destroyed, [&, name = component->Name()] {
+        QObject::connect(object, &QObject::destroyed, [&, component, name = component->Name()] {
             // Before the first goes, every component knows that it is going.
             if (order.empty())
                 for (TComponent* other : components)
-                    if (other->Name() != name)
+                    if (other != component)
                         allDestroying &= other->ComponentState().Contains(csDestroying);
             order.push_back(name);
             registered.push_back(TimingThread ? TQorTimingThread::RegisteredCount() : 0);

@@ -311,14 +311,21 @@ TEST_F(ReaderTest, StandardControlsTakeTheirStoredStateWithoutEvents)
     Items = ('One' 'Two' 'Three')
     OnClick = GroupClick
   end
+  object RadioGroup2: TRadioGroup
+    ItemIndex = 7
+    Items = ('One' 'Two')
+  end
 end
 )");
     Form.show();
     auto* edit = Form.findChild<TSpinEdit*>();
     auto* group = Form.findChild<TRadioGroup*>();
-    // The selection stored before its items survives them.
+    // The selection stored before its items survives them; one beyond them takes the last.
     EXPECT_EQ(group->ItemIndex(), 2);
     EXPECT_TRUE(group->Button(2)->isChecked());
+    auto* overshot = Form.findChildren<TRadioGroup*>().at(1);
+    EXPECT_EQ(overshot->ItemIndex(), 1);
+    EXPECT_TRUE(overshot->Button(1)->isChecked());
     EXPECT_EQ(edit->Value(), 42);
     EXPECT_TRUE(Log == std::vector<std::string>{"ProbeForm.Loaded [L]"});
 
