@@ -95,9 +95,11 @@ void TFont::Assign(const TFont* Source)
     FHeight = Source->FHeight;
     FName = Source->FName;
     FStyle = Source->FStyle;
-    FQFont = Source->FQFont;
-    FQFontValid = Source->FQFontValid;
-    Changed();
+    // Copies share the source's QFont and with it the font engine, which is costly to look
+    // up; a canvas copies its control's font at every paint.
+    FQFont = Source->ToQFont();
+    FQFontValid = true;
+    if (OnChange) OnChange();
 }
 
 void TFont::Changed()
