@@ -419,6 +419,27 @@ TEST(FloatWheelTest, InvertedBoundsAreSwapped)
     EXPECT_EQ(wheel.Changes, 0);
 }
 
+TEST(FloatWheelTest, BoundThatClampsValueLeavesTheRollersUntilACountHeadsThere)
+{
+    TRig wheel;
+    wheel->SetSpinStyle(NoSpin);
+    wheel->SetValue(500);
+    wheel->SetDigits(5); // at rest this puts the value's text on the count too
+    ASSERT_EQ(wheel.ShownText(), "0050000");
+    wheel->SetSpinStyle(SpinBackward);
+    wheel.Changes = 0;
+    wheel->SetMax(100);
+    EXPECT_EQ(wheel->Value(), 100.0L);
+    EXPECT_EQ(wheel.Changes, 0);
+    EXPECT_EQ(wheel.RollerDigits(), "0050000");
+    // A repaint makes the rollers report; the count heads for the clamped value, which the
+    // value's own (older) text does not hold.
+    TQorFloatWheelProbe::RepaintRollers(*wheel);
+    EXPECT_EQ(wheel.RunCount(), (Texts{"0010000"}));
+    EXPECT_EQ(wheel.RollerDigits(), "0010000");
+    EXPECT_FALSE(wheel->Spinning());
+}
+
 TEST(FloatWheelTest, NegativeBoundRaisesKeepsWhatWasStoredAndRecovers)
 {
     TRig wheel;
