@@ -13,7 +13,7 @@ class QGroupBox;
 class QPushButton;
 class TSpinEditBox;
 
-// A control without a window of its own in the original sense: it takes no focus, and a form
+// A control that only paints: it takes no focus, and a form
 // destroys it after its windowed controls.
 class TGraphicControl : public TCustomControl
 {
