@@ -144,6 +144,18 @@ TEST_F(DemoTest, TypingSendsEveryIntermediateNumber)
     // Letters never reach the text.
     QTest::keyClicks(editor, QStringLiteral("x"));
     EXPECT_EQ(Form->SpinEdit1->Text(), QStringLiteral("123"));
+
+    // Half-typed text stays as typed when the focus leaves, with no change of its own.
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Form->SpinEdit1->SetFocus();
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("-"));
+    seen.clear();
+    Form->SpinEdit2->SetFocus();
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(Form->SpinEdit1->Text(), QStringLiteral("-"));
+    EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(DemoTest, ArrowKeysAndButtonsStepByOne)
