@@ -1,86 +1,34 @@
-// The demonstration program: rolling digits in a window.
-#include "QorWheel.h"
+// The demonstration program: opens Form1, read from its stored description, and runs until
+// the window is closed.
+#include "Forms.h"
+#include "WheelT1.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QPushButton>
-#include <QRandomGenerator>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
-#include <vector>
+#include <exception>
 
 namespace {
 
-// Owns its components like a form: they go, last created first, before the window does.
-class TDemoWindow : public QWidget, public TComponent
+bool Settled(const TForm1& Form)
 {
-public:
-    TDemoWindow() : TComponent(nullptr)
-    {
-        setWindowTitle(QStringLiteral("QorWheel"));
-        setFixedSize(220, 120);
-        Decimal = MakeRoller(20, 9);
-        Hex = MakeRoller(70, 15);
-        Counter = MakeWheel();
-        auto* roll = new QPushButton(QStringLiteral("&Roll"), this);
-        roll->setGeometry(120, 29, 80, 30);
-        QObject::connect(roll, &QPushButton::clicked, this, [this] { RollAll(); });
-    }
-    ~TDemoWindow() override { DestroyComponents(); }
+    return !Form.QorWheel1->Spinning() && !Form.QorRoller1->Spinning() &&
+           !Form.QorFloatWheel1->Spinning();
+}
 
-    void RollAll()
-    {
-        for (TQorRoller* roller : {Decimal, Hex})
-            roller->SetValue(static_cast<std::int8_t>(
-                QRandomGenerator::global()->bounded(roller->Min(), roller->Max() + 1)));
-        Counter->SetValue(QRandomGenerator::global()->bounded(Counter->Max() + 1));
-    }
-
-    bool Settled() const
-    {
-        return !Decimal->Spinning() && !Hex->Spinning() && !Counter->Spinning();
-    }
-
-private:
-    TQorRoller* MakeRoller(int Left, int Max)
-    {
-        auto* roller = new TQorRoller(this);
-        roller->SetParent(this);
-        roller->SetBounds(Left, 20, 36, 48);
-        roller->SetMax(static_cast<std::int8_t>(Max));
-        roller->SetSpinDelay(5);
-        return roller;
-    }
-
-    // Size before digits, digits before the range: the order a stored form applies them in.
-    TQorWheel* MakeWheel()
-    {
-        auto* wheel = new TQorWheel(this);
-        wheel->SetParent(this);
-        wheel->SetLeft(20);
-        wheel->SetTop(80);
-        wheel->SetWidth(97);
-        wheel->SetHeight(23);
-        wheel->SetDigits(7);
-        wheel->SetSpinDelay(0);
-        wheel->SetMax(9999999);
-        return wheel;
-    }
-
-    TQorRoller* Decimal = nullptr;
-    TQorRoller* Hex = nullptr;
-    TQorWheel* Counter = nullptr;
-};
-
-// Saves a picture of the window once every roll has come to rest, then ends the program.
-void ScreenshotWhenSettled(TDemoWindow& Window, const QString& File)
+// Saves a picture of the window once it shows and every roll has come to rest, then ends
+// the program.
+void ScreenshotWhenSettled(TForm1* Form, const QString& File)
 {
-    auto* poll = new QTimer(&Window);
-    QObject::connect(poll, &QTimer::timeout, &Window, [&Window, File, poll] {
-        if (!Window.isVisible() || !Window.Settled()) return;
+    auto* poll = new QTimer(Form);
+    QObject::connect(poll, &QTimer::timeout, Form, [Form, File, poll] {
+        const QWindow* window = Form->windowHandle();
+        if (!window || !window->isExposed() || !Settled(*Form)) return;
         poll->stop();
-        const bool saved = Window.grab().save(File, "PNG");
+        const bool saved = Form->grab().save(File, "PNG");
         if (!saved) std::fprintf(stderr, "qorwheel-demo: cannot write %s\n", qPrintable(File));
         QCoreApplication::exit(saved ? 0 : 1);
     });
@@ -116,14 +64,17 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    int status = 0;
-    {
-        TDemoWindow window;
-        window.show();
-        window.RollAll();
-        if (parser.isSet(screenshot)) ScreenshotWhenSettled(window, parser.value(screenshot));
-        if (quitMs >= 0) QTimer::singleShot(quitMs, &app, [] { QCoreApplication::exit(0); });
-        status = QApplication::exec();
+    // The application owns the window; leaving this scope destroys it, and with it every
+    // control, the last created first.
+    TApplication application;
+    Application->Initialize();
+    try {
+        Application->CreateForm(Form1);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qorwheel-demo: %s\n", e.what());
+        return 1;
     }
-    return status;
+    if (parser.isSet(screenshot)) ScreenshotWhenSettled(Form1, parser.value(screenshot));
+    if (quitMs >= 0) QTimer::singleShot(quitMs, Form1, [] { Application->Terminate(); });
+    return Application->Run();
 }

@@ -1,0 +1,61 @@
+#include "WheelT1.h"
+
+#include "FormReader.h"
+
+TForm1* Form1 = nullptr;
+
+void RegisterQorWheelClasses()
+{
+    RegisterComponentClass<TQorWheel>();
+    RegisterComponentClass<TQorRoller>();
+    RegisterComponentClass<TQorFloatWheel>();
+    RegisterEvent<TQorWheel>("OnChange", &TQorWheel::SetOnChange);
+    RegisterEvent<TQorWheel>("OnStop", &TQorWheel::SetOnStop);
+    RegisterEvent<TQorRoller>("OnChange", &TQorRoller::SetOnChange);
+    RegisterEvent<TQorRoller>("OnStop", &TQorRoller::SetOnStop);
+}
+
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
+{
+    RegisterQorWheelClasses();
+    ReadComponentRes(QStringLiteral(":/WheelT1.txt"));
+}
+
+void TForm1::SpinEdit1Change(TObject*)
+{
+    QorWheel1->SetValue(SpinEdit1->Value());
+}
+
+void TForm1::RadioGroup1Click(TObject*)
+{
+    QorWheel1->SetBorderStyle(static_cast<TBorderStyle>(RadioGroup1->ItemIndex()));
+    QorFloatWheel1->SetBorderStyle(static_cast<TBorderStyle>(RadioGroup1->ItemIndex()));
+}
+
+void TForm1::SpinEdit2Change(TObject*)
+{
+    if (SpinEdit2->Value() < 0) return;
+    QorWheel1->SetSpinDelay(SpinEdit2->Value());
+    QorRoller1->SetSpinDelay(SpinEdit2->Value());
+    QorFloatWheel1->SetSpinDelay(SpinEdit2->Value());
+}
+
+void TForm1::RadioGroup2Click(TObject*)
+{
+    QorWheel1->SetSpinStyle(static_cast<TSpinStyle>(RadioGroup2->ItemIndex()));
+    QorFloatWheel1->SetSpinStyle(static_cast<TSpinStyle>(RadioGroup2->ItemIndex()));
+}
+
+void TForm1::Button1Click(TObject*)
+{
+    FontDialog1->SetFont(QorWheel1->Font());
+    FontDialog1->Execute();
+    QorWheel1->SetFont(FontDialog1->Font());
+}
+
+void TForm1::Button2Click(TObject*)
+{
+    ColorDialog1->SetColor(QorWheel1->Color());
+    ColorDialog1->Execute();
+    QorWheel1->SetColor(ColorDialog1->Color());
+}

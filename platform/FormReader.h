@@ -1,0 +1,86 @@
+// Reading a form's stored description: plain text of the shape
+//
+//   object Form1: TForm1
+//     Caption = 'A window'
+//     Font.Height = -11
+//     object Label1: TLabel
+//       Left = 8
+//     end
+//   end
+//
+// Components are created by class name, named, parented and given their values in stored
+// order through the properties' writers; events are bound to the form's handlers by name.
+#pragma once
+
+#include "Classes.h"
+#include "SysUtils.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TForm;
+
+// A description that cannot be read; the message names the place and the cause.
+class EReadError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// A stored value as written: the writer's type decides what it may be.
+struct TStoredValue
+{
+    enum TKind { Integer, Number, String, Identifier, Set, List };
+    TKind Kind = Integer;
+    std::string Text;               // the literal, the string's contents or the identifier
+    std::vector<std::string> Items; // the elements of a set or the strings of a list
+};
+
+struct TStoredProperty
+{
+    std::string Path; // "Left", "Font.Color"
+    TStoredValue Value;
+    int Line = 0;
+};
+
+struct TStoredObject
+{
+    std::string Name;
+    std::string ClassName;
+    int Line = 0;
+    std::vector<TStoredProperty> Properties;
+    std::vector<TStoredObject> Components;
+};
+
+// Parses a description without creating anything; raises EReadError for malformed text.
+TStoredObject ParseDescription(std::string_view Text, const std::string& Source);
+
+// Reads a description into Form, whose class it must describe. On failure every component
+// created so far is destroyed again before the EReadError leaves.
+void ReadForm(TForm* Form, std::string_view Text, const std::string& Source);
+void ReadFormResource(TForm* Form, const QString& Resource);
+
+// Classes that a description can name, by their class name; registering a name again
+// replaces its factory. The standard controls and dialogs are registered from the start.
+using TComponentFactory = std::function<TComponent*(TComponent* Owner)>;
+void RegisterComponentClass(const QMetaObject& Meta, TComponentFactory Factory);
+template <typename T> void RegisterComponentClass()
+{
+    RegisterComponentClass(T::staticMetaObject,
+                           [](TComponent* Owner) -> TComponent* { return new T(Owner); });
+}
+
+// Events that a description can bind, per class; descendants inherit them.
+using TEventBinder = std::function<void(QObject* Instance, TNotifyEvent Handler)>;
+void RegisterEvent(const QMetaObject& Meta, const QByteArray& Name, TEventBinder Binder);
+template <typename T, typename TSetter> void RegisterEvent(const char* Name, TSetter Setter)
+{
+    RegisterEvent(T::staticMetaObject, Name, [Setter](QObject* Instance, TNotifyEvent Handler) {
+        (static_cast<T*>(Instance)->*Setter)(std::move(Handler));
+    });
+}

@@ -1,0 +1,270 @@
+#include "Forms.h"
+
+#include "FormReader.h"
+#include "StdCtrls.h"
+#include "SysUtils.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QMetaMethod>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+int MulDiv(int Number, int Numerator, int Denominator)
+{
+    return static_cast<int>(std::lround(static_cast<double>(Number) * Numerator / Denominator));
+}
+
+// The widgets of Control that can take the focus, in the order of their creation.
+std::vector<QWidget*> FocusTargets(TCustomControl* Control)
+{
+    std::vector<QWidget*> targets;
+    const auto take = [&targets](QWidget* Widget) {
+        // A widget with a focus proxy hands the focus on; the proxy is listed itself.
+        if (Widget->focusPolicy() != Qt::NoFocus && !Widget->focusProxy())
+            targets.push_back(Widget);
+    };
+    take(Control);
+    for (QWidget* child : Control->findChildren<QWidget*>())
+        take(child);
+    return targets;
+}
+
+} // namespace
+
+// ---- TForm ---------------------------------------------------------------------------------
+
+TForm::TForm(TComponent* AOwner)
+    : QWidget(nullptr), TComponent(AOwner), FFont(std::make_unique<TFont>())
+{
+    setAutoFillBackground(true);
+    SetColor(clBtnFace);
+    FFont->OnChange = [this] { FontChanged(); };
+    FontChanged();
+    FTextHeight = ActualTextHeight();
+}
+
+TForm::~TForm()
+{
+    IncludeState(csDestroying);
+    for (int i = 0; i < ComponentCount(); ++i)
+        Components(i)->IncludeState(csDestroying);
+    // The window goes first, then the controls, then the other components.
+    hide();
+    DestroyControls();
+    DestroyComponents();
+    FFont->OnChange = nullptr;
+}
+
+void TForm::DestroyControls()
+{
+    // Windowed controls before the graphic ones, each kind last created first.
+    for (const bool graphic : {false, true}) {
+        for (;;) {
+            TComponent* last = nullptr;
+            for (int i = ComponentCount() - 1; i >= 0 && !last; --i) {
+                auto* control = dynamic_cast<TCustomControl*>(Components(i));
+                if (control && (dynamic_cast<TGraphicControl*>(control) != nullptr) == graphic)
+                    last = control;
+            }
+            if (!last) break;
+            delete last;
+        }
+    }
+}
+
+void TForm::SetWidth(int Value)
+{
+    FOuterSize = QSize(Value, FOuterSize.height() >= 0 ? FOuterSize.height() : Height());
+    FitOuterSize();
+}
+
+void TForm::SetHeight(int Value)
+{
+    FOuterSize = QSize(FOuterSize.width() >= 0 ? FOuterSize.width() : Width(), Value);
+    FitOuterSize();
+}
+
+void TForm::FitOuterSize()
+{
+    if (!FOuterSize.isValid()) return;
+    // Until the window manager has framed the window, the frame counts as nothing.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize((FOuterSize - frame).expandedTo(QSize(1, 1)));
+    FOuterFitted = !frame.isNull();
+}
+
+void TForm::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    if (!FOuterFitted) FitOuterSize();
+}
+
+void TForm::moveEvent(QMoveEvent* Event)
+{
+    QWidget::moveEvent(Event);
+    if (!FOuterFitted && isVisible()) FitOuterSize();
+}
+
+void TForm::SetColor(TColor Value)
+{
+    FColor = Value;
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ColorToQColor(FColor));
+    setPalette(palette);
+}
+
+int TForm::ActualTextHeight() const
+{
+    return QFontMetrics(FFont->ToQFont()).height();
+}
+
+void TForm::FontChanged()
+{
+    setFont(FFont->ToQFont());
+    for (TCustomControl* control : findChildren<TCustomControl*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->ParentFont()) continue;
+        control->Font()->Assign(FFont.get());
+        control->SetParentFont(true);
+    }
+}
+
+void TForm::OfferParentSettings(TCustomControl* Control) const
+{
+    if (Control->ParentColor()) {
+        Control->SetColor(FColor);
+        Control->SetParentColor(true);
+    }
+    if (Control->ParentFont()) {
+        Control->Font()->Assign(FFont.get());
+        Control->SetParentFont(true);
+    }
+    if (Control->ParentCtl3D()) {
+        Control->SetCtl3D(Ctl3D());
+        Control->SetParentCtl3D(true);
+    }
+}
+
+void TForm::ScaleBy(int M, int D)
+{
+    if (M == D || D <= 0) return;
+    for (int i = 0; i < ComponentCount(); ++i) {
+        auto* control = dynamic_cast<TCustomControl*>(Components(i));
+        if (!control) continue;
+        control->SetBounds(MulDiv(control->Left(), M, D), MulDiv(control->Top(), M, D),
+                           MulDiv(control->Width(), M, D), MulDiv(control->Height(), M, D));
+    }
+    if (FOuterSize.isValid()) {
+        FOuterSize = QSize(MulDiv(FOuterSize.width(), M, D), MulDiv(FOuterSize.height(), M, D));
+        FitOuterSize();
+    }
+}
+
+void TForm::ReadComponentRes(const QString& Resource)
+{
+    ReadFormResource(this, Resource);
+}
+
+void TForm::Loaded()
+{
+    TComponent::Loaded();
+    UpdateTabOrder();
+}
+
+void TForm::UpdateTabOrder()
+{
+    std::vector<TCustomControl*> controls;
+    for (int i = 0; i < ComponentCount(); ++i) {
+        auto* control = dynamic_cast<TCustomControl*>(Components(i));
+        if (control && control->parentWidget() == this && control->TabOrder() >= 0)
+            controls.push_back(control);
+    }
+    std::stable_sort(controls.begin(), controls.end(),
+                     [](auto* a, auto* b) { return a->TabOrder() < b->TabOrder(); });
+    QWidget* previous = nullptr;
+    for (TCustomControl* control : controls) {
+        for (QWidget* target : FocusTargets(control)) {
+            if (previous) setTabOrder(previous, target);
+            previous = target;
+        }
+    }
+}
+
+void TForm::Close()
+{
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+    else
+        hide();
+}
+
+void TForm::closeEvent(QCloseEvent* Event)
+{
+    // The close box closes the way Close does; the window itself goes at destruction.
+    Event->ignore();
+    GuardEvent([this] { Close(); });
+}
+
+TNotifyEvent TForm::MethodAddress(const QString& Name)
+{
+    const QByteArray name = Name.toLatin1();
+    const QMetaObject* meta = metaObject();
+    for (int i = meta->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() != name || method.methodType() == QMetaMethod::Signal ||
+            method.parameterCount() != 1 ||
+            method.parameterMetaType(0) != QMetaType::fromType<QObject*>())
+            continue;
+        return [this, i](TObject* Sender) {
+            void* arguments[] = {nullptr, &Sender};
+            QMetaObject::metacall(this, QMetaObject::InvokeMetaMethod, i, arguments);
+        };
+    }
+    return {};
+}
+
+TForm* GetParentForm(const QWidget* Control)
+{
+    return Control ? qobject_cast<TForm*>(Control->window()) : nullptr;
+}
+
+// ---- TApplication --------------------------------------------------------------------------
+
+TApplication::TApplication() : TComponent(nullptr)
+{
+    Application = this;
+    // Stored forms name the classic dialog face; these have its text height and about its
+    // widths, so that stored layouts fit.
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+}
+
+TApplication::~TApplication()
+{
+    IncludeState(csDestroying);
+    for (int i = 0; i < ComponentCount(); ++i)
+        Components(i)->IncludeState(csDestroying);
+    DestroyComponents();
+    Application = nullptr;
+}
+
+int TApplication::Run()
+{
+    if (!FMainForm || FTerminated) return 0;
+    FMainForm->show();
+    return QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    FTerminated = true;
+    QCoreApplication::exit(0);
+}
