@@ -2,7 +2,8 @@
 # Installs the Debian packages that are missing from the given groups: build, test.
 set -euo pipefail
 
-build_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libglx-dev fonts-dejavu-core)
+build_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libglx-dev fonts-dejavu-core
+    fonts-dejavu-extra)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick locales)
 
 want=()

@@ -4,7 +4,7 @@
 #
 #   demo_e2e.sh PATH/TO/qorwheel-demo
 #
-# Needs Xvfb, xdotool and ImageMagick (import, convert, compare); exits 77 (skipped) without.
+# Needs Xvfb, xdotool and ImageMagick (import, convert, compare); scripts/test.sh installs them.
 set -euo pipefail
 
 demo=${1:?usage: demo_e2e.sh PATH/TO/qorwheel-demo}
@@ -12,8 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 for tool in Xvfb xdotool import convert compare; do
     if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed" >&2
-        exit 77
+        echo "FAIL: $tool is not installed (scripts/deps.sh test installs it)" >&2
+        exit 1
     fi
 done
 
