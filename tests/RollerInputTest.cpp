@@ -1,4 +1,5 @@
 // Turning a roller by mouse and keyboard, its focus, hit test and dialog code.
+#include "FrozenClock.h"
 #include "QorWheel.h"
 
 #include <QAction>
@@ -15,20 +16,6 @@
 #include <string>
 
 namespace {
-
-// Rolls started here are never stepped behind the test's back.
-std::uint32_t FrozenTick()
-{
-    return 1000;
-}
-
-class FrozenClock : public ::testing::Environment
-{
-public:
-    void SetUp() override { SetTickSource(&FrozenTick); }
-    void TearDown() override { SetTickSource(nullptr); }
-};
-const auto* const Clock = ::testing::AddGlobalTestEnvironment(new FrozenClock);
 
 class RollerInputTest : public ::testing::Test
 {

@@ -1,4 +1,5 @@
 // How the wheel brings a new value onto its rollers: at once, digit by digit, or counting.
+#include "FrozenClock.h"
 #include "WheelProbe.h"
 
 #include <QLineEdit>
@@ -12,20 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Animation is driven by calling SpinStep; the timing thread must never find a wheel due.
-std::uint32_t FrozenTick()
-{
-    return 1000;
-}
-
-class FrozenClock : public ::testing::Environment
-{
-public:
-    void SetUp() override { SetTickSource(&FrozenTick); }
-    void TearDown() override { SetTickSource(nullptr); }
-};
-const auto* const Clock = ::testing::AddGlobalTestEnvironment(new FrozenClock);
 
 using Probe = TQorWheelProbe;
 using Texts = std::vector<std::string>;

@@ -1,4 +1,5 @@
 // The integer wheel: its value model, keys and mouse, layout, frame and per-digit hooks.
+#include "FrozenClock.h"
 #include "WheelProbe.h"
 
 #include <QAction>
@@ -15,21 +16,6 @@
 #include <vector>
 
 namespace {
-
-// The timing thread never finds a wheel due on a clock that stands still, so no step runs
-// behind a test's back while it processes events.
-std::uint32_t FrozenTick()
-{
-    return 1000;
-}
-
-class FrozenClock : public ::testing::Environment
-{
-public:
-    void SetUp() override { SetTickSource(&FrozenTick); }
-    void TearDown() override { SetTickSource(nullptr); }
-};
-const auto* const Clock = ::testing::AddGlobalTestEnvironment(new FrozenClock);
 
 using Probe = TQorWheelProbe;
 
