@@ -104,12 +104,7 @@ void TQorFloatWheel::SetMin(long double Value)
 
 void TQorFloatWheel::ValidateRange()
 {
-    if (FMin < 0 || FMax < 0) throw ENegative();
-    if (FMax < FMin) std::swap(FMax, FMin);
-    if (FValue > FMax)
-        FValue = FMax;
-    else if (FValue < FMin)
-        FValue = FMin;
+    ValidateWheelRange(FMin, FMax, FValue);
 }
 
 void TQorFloatWheel::KeyDown(std::uint16_t& Key, TShiftState Shift)

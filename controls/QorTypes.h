@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace Qor {
 Q_NAMESPACE
@@ -42,6 +43,18 @@ class ENegative : public Exception
 public:
     ENegative() : Exception("TQorWheel cannot handle negative numbers") {}
 };
+
+// The range check of both wheels: negative bounds are refused, inverted ones swapped, and the
+// value brought between them.
+template <typename T> void ValidateWheelRange(T& Min, T& Max, T& Value)
+{
+    if (Min < 0 || Max < 0) throw ENegative();
+    if (Max < Min) std::swap(Max, Min);
+    if (Value > Max)
+        Value = Max;
+    else if (Value < Min)
+        Value = Min;
+}
 
 // Digit values and their characters, computed in 8 bits: 10 to 15 are "A" to "F".
 char DigitToChar(std::int8_t Digit);

@@ -123,12 +123,7 @@ void TQorWheel::SetMin(int Value)
 
 void TQorWheel::ValidateRange()
 {
-    if (FMin < 0 || FMax < 0) throw ENegative();
-    if (FMax < FMin) std::swap(FMax, FMin);
-    if (FValue > FMax)
-        FValue = FMax;
-    else if (FValue < FMin)
-        FValue = FMin;
+    ValidateWheelRange(FMin, FMax, FValue);
 }
 
 void TQorWheel::ValueToDigits(int Number, std::string& Text) const
