@@ -1,6 +1,6 @@
 // The cost of one animation step of a rolling 20x20 roller shown in a window, beside the
 // cost of QLabel::setText + repaint() of a label of the same size, measured in turns.
-#include "QorRoller.h"
+#include <QorWheel/QorRoller.h>
 
 #include <QLabel>
 #include <QTest>

@@ -1,6 +1,6 @@
 // CPU time per wall-clock second of a process whose rollers are registered but at rest,
 // beside the same process with no roller at all. Goal: at most 0.002.
-#include "QorRoller.h"
+#include <QorWheel/QorRoller.h>
 
 #include <QEventLoop>
 #include <QTest>

@@ -3,7 +3,7 @@
 // Beside it, in the same run, an ideal pacer: a thread that sleeps to exact deadlines
 // SpinDelay + 1 ms apart and hands each step to the UI thread. What it misses is the
 // machine's (a loaded machine wakes sleepers late), not the timing thread's.
-#include "QorRoller.h"
+#include <QorWheel/QorRoller.h>
 
 #include <QEventLoop>
 

@@ -1,6 +1,8 @@
 // The integer wheel's animation cost: one step against a plain LCD repaint, and a whole
 // count paced by the real timing thread against its ideal time.
-#include "QorWheel.h"
+#include <QorWheel/QorWheel.h>
+
+#include "SystemNames.h"
 
 #include <QApplication>
 #include <QEventLoop>

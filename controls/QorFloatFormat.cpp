@@ -1,6 +1,8 @@
 #include "QorFloatFormat.h"
 
-#include "SysUtils.h"
+#include <QorWheel/SysUtils.h>
+
+#include "SystemNames.h"
 
 #include <algorithm>
 #include <charconv>

@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
-// The wheel's arithmetic is the x87 80-bit extended format.
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the decimal wheel needs the 80-bit extended long double");
+// The wheel counts in the x87 80-bit extended format, and its 18-digit texts need at least its
+// 64 significant bits; a wider long double (binary128) serves as well.
+static_assert(std::numeric_limits<long double>::digits >= 64,
+              "TQorFloatWheel needs the 80-bit extended type (a long double of at least 64 "
+              "significant bits); this compiler's long double is only a double");
 
 // Digits + DecimalDigits digit characters with no separator: Number taken to 18 significant
 // digits (to nearest), then to DecimalDigits places, a half rounded away from zero. The

@@ -1,4 +1,7 @@
-#include "QorFloatWheel.h"
+#include <QorWheel/QorFloatWheel.h>
+
+#include "QorFloatFormat.h"
+#include "SystemNames.h"
 
 #include <QMetaType>
 

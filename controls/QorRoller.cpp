@@ -1,7 +1,9 @@
-#include "QorRoller.h"
+#include <QorWheel/QorRoller.h>
 
-#include "QorTimingThread.h"
-#include "QorWheelControl.h"
+#include <QorWheel/QorTimingThread.h>
+#include <QorWheel/QorWheelControl.h>
+
+#include "SystemNames.h"
 
 #include <QPointer>
 

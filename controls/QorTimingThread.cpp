@@ -1,8 +1,10 @@
-#include "QorTimingThread.h"
+#include <QorWheel/QorTimingThread.h>
 
-#include "QorRoller.h"
-#include "QorWheelControl.h"
-#include "SysUtils.h"
+#include <QorWheel/QorRoller.h>
+#include <QorWheel/QorWheelControl.h>
+#include <QorWheel/SysUtils.h>
+
+#include "SystemNames.h"
 
 #include <algorithm>
 

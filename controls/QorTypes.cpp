@@ -1,4 +1,4 @@
-#include "QorTypes.h"
+#include <QorWheel/QorTypes.h>
 
 char DigitToChar(std::int8_t Digit)
 {

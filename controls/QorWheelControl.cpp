@@ -1,7 +1,9 @@
-#include "QorWheelControl.h"
+#include <QorWheel/QorWheelControl.h>
 
-#include "QorRoller.h"
-#include "QorTimingThread.h"
+#include <QorWheel/QorRoller.h>
+#include <QorWheel/QorTimingThread.h>
+
+#include "SystemNames.h"
 
 #include <algorithm>
 #include <charconv>

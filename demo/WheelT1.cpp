@@ -1,19 +1,8 @@
 #include "WheelT1.h"
 
-#include "FormReader.h"
+#include <QorWheel/QorWheelForms.h>
 
 TForm1* Form1 = nullptr;
-
-void RegisterQorWheelClasses()
-{
-    RegisterComponentClass<TQorWheel>();
-    RegisterComponentClass<TQorRoller>();
-    RegisterComponentClass<TQorFloatWheel>();
-    RegisterEvent<TQorWheel>("OnChange", &TQorWheel::SetOnChange);
-    RegisterEvent<TQorWheel>("OnStop", &TQorWheel::SetOnStop);
-    RegisterEvent<TQorRoller>("OnChange", &TQorRoller::SetOnChange);
-    RegisterEvent<TQorRoller>("OnStop", &TQorRoller::SetOnStop);
-}
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
 {

@@ -2,10 +2,10 @@
 // the standard font and colour dialogs. Its layout is read from WheelT1.txt.
 #pragma once
 
-#include "Dialogs.h"
-#include "Forms.h"
-#include "QorWheel.h"
-#include "StdCtrls.h"
+#include <QorWheel/Dialogs.h>
+#include <QorWheel/Forms.h>
+#include <QorWheel/QorWheel.h>
+#include <QorWheel/StdCtrls.h>
 
 class TForm1 : public TForm
 {
@@ -61,6 +61,3 @@ public:
 
 // The one window of the program, the application's main form.
 extern TForm1* Form1;
-
-// Makes the QorWheel unit's controls known to the form reader; safe to call again.
-void RegisterQorWheelClasses();

@@ -1,6 +1,7 @@
 // The demonstration program: opens Form1, read from its stored description, and runs until
 // the window is closed.
-#include "Forms.h"
+#include <QorWheel/Forms.h>
+
 #include "WheelT1.h"
 
 #include <QApplication>

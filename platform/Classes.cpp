@@ -1,6 +1,6 @@
-#include "Classes.h"
+#include <QorWheel/Classes.h>
 
-#include "SysUtils.h"
+#include <QorWheel/SysUtils.h>
 
 #include <QCoreApplication>
 #include <QPointer>

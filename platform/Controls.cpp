@@ -1,6 +1,8 @@
-#include "Controls.h"
+#include <QorWheel/Controls.h>
 
-#include "SysUtils.h"
+#include <QorWheel/SysUtils.h>
+
+#include "SystemNames.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

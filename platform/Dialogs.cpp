@@ -1,4 +1,4 @@
-#include "Dialogs.h"
+#include <QorWheel/Dialogs.h>
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,10 +1,10 @@
-#include "FormReader.h"
+#include <QorWheel/FormReader.h>
 
-#include "Controls.h"
-#include "Dialogs.h"
-#include "Forms.h"
-#include "Graphics.h"
-#include "StdCtrls.h"
+#include <QorWheel/Controls.h>
+#include <QorWheel/Dialogs.h>
+#include <QorWheel/Forms.h>
+#include <QorWheel/Graphics.h>
+#include <QorWheel/StdCtrls.h>
 
 #include <QFile>
 #include <QFileInfo>

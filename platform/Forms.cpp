@@ -1,8 +1,8 @@
-#include "Forms.h"
+#include <QorWheel/Forms.h>
 
-#include "FormReader.h"
-#include "StdCtrls.h"
-#include "SysUtils.h"
+#include <QorWheel/FormReader.h>
+#include <QorWheel/StdCtrls.h>
+#include <QorWheel/SysUtils.h>
 
 #include <QApplication>
 #include <QCloseEvent>

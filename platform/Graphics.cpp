@@ -1,4 +1,4 @@
-#include "Graphics.h"
+#include <QorWheel/Graphics.h>
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

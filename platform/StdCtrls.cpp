@@ -1,7 +1,7 @@
-#include "StdCtrls.h"
+#include <QorWheel/StdCtrls.h>
 
-#include "Forms.h"
-#include "SysUtils.h"
+#include <QorWheel/Forms.h>
+#include <QorWheel/SysUtils.h>
 
 #include <QAbstractSpinBox>
 #include <QButtonGroup>

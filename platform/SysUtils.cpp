@@ -1,4 +1,6 @@
-#include "SysUtils.h"
+#include <QorWheel/SysUtils.h>
+
+#include "SystemNames.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -57,17 +59,17 @@ void HandleException(std::exception_ptr Error)
     }
 }
 
-std::uint32_t GetTickCount()
+std::uint32_t Qor::GetTickCount()
 {
     return CurrentTickSource.load(std::memory_order_acquire)();
 }
 
-void SetTickSource(TTickSource Source)
+void Qor::SetTickSource(TTickSource Source)
 {
     CurrentTickSource.store(Source ? Source : &RealTicks, std::memory_order_release);
 }
 
-std::chrono::steady_clock::time_point TickTime(std::uint32_t Tick)
+std::chrono::steady_clock::time_point Qor::TickTime(std::uint32_t Tick)
 {
     using namespace std::chrono;
     const auto now = steady_clock::now();

@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the plain build, AddressSanitizer + UndefinedBehaviorSanitizer,
-# and ThreadSanitizer for the timing thread.
+# Builds and runs every test, with warnings as errors: the plain build (with the benchmarks,
+# built so that they cannot rot, and the consumer test), AddressSanitizer +
+# UndefinedBehaviorSanitizer, and ThreadSanitizer for the threads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh build test
 jobs="$(nproc)"
+export CMAKE_CXX_COMPILER_LAUNCHER=ccache
+
+configure() { # folder, cmake arguments...
+    local dir="$1"
+    shift
+    cmake -S . -B "$dir" -G Ninja -DQOR_WERROR=ON -DQOR_BUILD_TESTS=ON -DQOR_BUILD_DEMO=ON "$@" \
+        >/dev/null
+}
 
 run_tree() { # folder, ctest arguments...
     local dir="$1"
@@ -14,18 +23,16 @@ run_tree() { # folder, ctest arguments...
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@"
 }
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_BUILD_BENCH=ON
 cmake --build build -j"$jobs"
 run_tree build
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=address \
-    -DQOR_BUILD_BENCH=OFF >/dev/null
+configure build-asan -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=address -DQOR_BUILD_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 run_tree build-asan
 
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=thread \
-    -DQOR_BUILD_BENCH=OFF >/dev/null
+configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=thread -DQOR_BUILD_BENCH=OFF
 cmake --build build-tsan -j"$jobs" --target timing_tests platform_tests
 run_tree build-tsan -L threads
 
-echo "All test trees passed: plain, ASan+UBSan, TSan (threads)."
+echo "All test trees passed: plain (with the consumer test), ASan+UBSan, TSan (threads)."

@@ -1,7 +1,9 @@
 // The decimal wheel: its digit texts, its number model, its keys and its counts.
 #include "QorFloatFormat.h"
-#include "QorWheel.h"
-#include "SysUtils.h"
+#include <QorWheel/QorWheel.h>
+#include <QorWheel/SysUtils.h>
+
+#include "SystemNames.h"
 
 #include <QLocale>
 #include <QProcess>

@@ -2,7 +2,9 @@
 // due on a clock that stands still, so no step runs behind a test's back.
 #pragma once
 
-#include "SysUtils.h"
+#include <QorWheel/SysUtils.h>
+
+#include "SystemNames.h"
 
 #include <gtest/gtest.h>
 

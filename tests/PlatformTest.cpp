@@ -1,9 +1,11 @@
 // The platform layer: ownership, component state, fonts, lines, the hand-over between threads
 // and the tick count.
-#include "Classes.h"
-#include "Controls.h"
-#include "Graphics.h"
-#include "SysUtils.h"
+#include <QorWheel/Classes.h>
+#include <QorWheel/Controls.h>
+#include <QorWheel/Graphics.h>
+#include <QorWheel/SysUtils.h>
+
+#include "SystemNames.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

@@ -1,9 +1,11 @@
 // Reading stored form descriptions: values in stored order through the writers, the loading
 // state, names, fields and handlers, scaling, and clear failures that leave nothing behind.
-#include "FormReader.h"
-#include "Forms.h"
-#include "QorWheel.h"
-#include "StdCtrls.h"
+#include <QorWheel/FormReader.h>
+#include <QorWheel/Forms.h>
+#include <QorWheel/QorWheel.h>
+#include <QorWheel/StdCtrls.h>
+
+#include "SystemNames.h"
 #include "WheelT1.h"
 
 #include <QAbstractButton>
@@ -495,9 +497,13 @@ std::vector<std::string> Written(const std::vector<TStoredProperty>& Properties)
                 items += (items.empty() ? "" : Separator) + item;
             return items;
         };
-        if (p.Value.Kind == TStoredValue::String) text = "'" + text + "'";
-        if (p.Value.Kind == TStoredValue::Set) text = "[" + join(",") + "]";
-        if (p.Value.Kind == TStoredValue::List) text = "(" + join("|") + ")";
+        // Appended rather than "'" + text: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+        const auto enclose = [](char Open, const std::string& Inner, char Close) {
+            return std::string(1, Open).append(Inner).append(1, Close);
+        };
+        if (p.Value.Kind == TStoredValue::String) text = enclose('\'', text, '\'');
+        if (p.Value.Kind == TStoredValue::Set) text = enclose('[', join(","), ']');
+        if (p.Value.Kind == TStoredValue::List) text = enclose('(', join("|"), ')');
         written.push_back(p.Path + "=" + text);
     }
     return written;

@@ -1,6 +1,8 @@
 // Turning a roller by mouse and keyboard, its focus, hit test and dialog code.
 #include "FrozenClock.h"
-#include "QorWheel.h"
+#include <QorWheel/QorWheel.h>
+
+#include "SystemNames.h"
 
 #include <QAction>
 #include <QDialog>

@@ -1,7 +1,9 @@
 // The rolling digit: its value model, the choice of direction, the digit coding and the frames
 // of a roll, checked through a trace of what each paint drew where.
-#include "QorRoller.h"
-#include "QorTimingThread.h"
+#include <QorWheel/QorRoller.h>
+#include <QorWheel/QorTimingThread.h>
+
+#include "SystemNames.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,8 +1,10 @@
 // The shared timing thread: its life with the registered controls, its pacing on a fake clock,
 // and what it does with controls that stop, go away or fail.
-#include "QorRoller.h"
-#include "QorTimingThread.h"
-#include "QorWheelControl.h"
+#include <QorWheel/QorRoller.h>
+#include <QorWheel/QorTimingThread.h>
+#include <QorWheel/QorWheelControl.h>
+
+#include "SystemNames.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 // Read access to a wheel's rollers and digit texts for the wheel tests.
 #pragma once
 
-#include "QorWheel.h"
+#include <QorWheel/QorWheel.h>
 
 #include <string>
 #include <vector>

@@ -2,6 +2,8 @@
 #include "FrozenClock.h"
 #include "WheelProbe.h"
 
+#include "SystemNames.h"
+
 #include <QLineEdit>
 #include <QTest>
 

@@ -1,24 +1,30 @@
 // The custom-control base: a QWidget with the component model, a canvas and input handlers.
 #pragma once
 
-#include "Classes.h"
-#include "Graphics.h"
+#include <QorWheel/Classes.h>
+#include <QorWheel/Graphics.h>
+#include <QorWheel/QorWheelExport.h>
 
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
 
-// Virtual-key codes of the keys the controls read.
-constexpr std::uint16_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B,
-                        VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23,
-                        VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
-                        VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E;
+namespace Qor {
+
+// Virtual-key codes of the keys the controls read (the codes a KeyDown handler sees).
+namespace Keys {
+inline constexpr std::uint16_t Back = 0x08, Tab = 0x09, Return = 0x0D, Escape = 0x1B, Space = 0x20,
+                               Prior = 0x21, Next = 0x22, End = 0x23, Home = 0x24, Left = 0x25,
+                               Up = 0x26, Right = 0x27, Down = 0x28, Insert = 0x2D, Delete = 0x2E;
+} // namespace Keys
 
 // Hit-test and dialog-code results.
-constexpr int HTTRANSPARENT = -1;
-constexpr int HTCLIENT = 1;
-constexpr unsigned DLGC_WANTARROWS = 1;
+inline constexpr int HitTransparent = -1;
+inline constexpr int HitClient = 1;
+inline constexpr unsigned DlgWantArrows = 1;
+
+} // namespace Qor
 
 using TShiftState = std::uint8_t;
 constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32;
@@ -29,9 +35,9 @@ using TKeyEvent = std::function<void(TObject* Sender, std::uint16_t& Key, TShift
 using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 
-std::uint16_t QtKeyToVirtualKey(int QtKey);
+QORWHEEL_EXPORT std::uint16_t QtKeyToVirtualKey(int QtKey);
 
-class TCustomControl : public QWidget, public TComponent
+class QORWHEEL_EXPORT TCustomControl : public QWidget, public TComponent
 {
     Q_OBJECT
     Q_PROPERTY(int Left READ Left WRITE SetLeft)

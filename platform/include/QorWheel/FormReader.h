@@ -12,8 +12,9 @@
 // order through the properties' writers; events are bound to the form's handlers by name.
 #pragma once
 
-#include "Classes.h"
-#include "SysUtils.h"
+#include <QorWheel/Classes.h>
+#include <QorWheel/QorWheelFormsExport.h>
+#include <QorWheel/SysUtils.h>
 
 #include <QByteArray>
 #include <QString>
@@ -26,14 +27,14 @@
 class TForm;
 
 // A description that cannot be read; the message names the place and the cause.
-class EReadError : public Exception
+class QORWHEELFORMS_EXPORT EReadError : public Qor::Exception
 {
 public:
     using Exception::Exception;
 };
 
 // A stored value as written: the writer's type decides what it may be.
-struct TStoredValue
+struct QORWHEELFORMS_EXPORT TStoredValue
 {
     enum TKind { Integer, Number, String, Identifier, Set, List };
     TKind Kind = Integer;
@@ -41,14 +42,14 @@ struct TStoredValue
     std::vector<std::string> Items; // the elements of a set or the strings of a list
 };
 
-struct TStoredProperty
+struct QORWHEELFORMS_EXPORT TStoredProperty
 {
     std::string Path; // "Left", "Font.Color"
     TStoredValue Value;
     int Line = 0;
 };
 
-struct TStoredObject
+struct QORWHEELFORMS_EXPORT TStoredObject
 {
     std::string Name;
     std::string ClassName;
@@ -58,17 +59,19 @@ struct TStoredObject
 };
 
 // Parses a description without creating anything; raises EReadError for malformed text.
-TStoredObject ParseDescription(std::string_view Text, const std::string& Source);
+QORWHEELFORMS_EXPORT TStoredObject ParseDescription(std::string_view Text,
+                                                    const std::string& Source);
 
 // Reads a description into Form, whose class it must describe. On failure every component
 // created so far is destroyed again before the EReadError leaves.
-void ReadForm(TForm* Form, std::string_view Text, const std::string& Source);
-void ReadFormResource(TForm* Form, const QString& Resource);
+QORWHEELFORMS_EXPORT void ReadForm(TForm* Form, std::string_view Text, const std::string& Source);
+QORWHEELFORMS_EXPORT void ReadFormResource(TForm* Form, const QString& Resource);
 
 // Classes that a description can name, by their class name; registering a name again
 // replaces its factory. The standard controls and dialogs are registered from the start.
 using TComponentFactory = std::function<TComponent*(TComponent* Owner)>;
-void RegisterComponentClass(const QMetaObject& Meta, TComponentFactory Factory);
+QORWHEELFORMS_EXPORT void RegisterComponentClass(const QMetaObject& Meta,
+                                                 TComponentFactory Factory);
 template <typename T> void RegisterComponentClass()
 {
     RegisterComponentClass(T::staticMetaObject,
@@ -77,7 +80,8 @@ template <typename T> void RegisterComponentClass()
 
 // Events that a description can bind, per class; descendants inherit them.
 using TEventBinder = std::function<void(QObject* Instance, TNotifyEvent Handler)>;
-void RegisterEvent(const QMetaObject& Meta, const QByteArray& Name, TEventBinder Binder);
+QORWHEELFORMS_EXPORT void RegisterEvent(const QMetaObject& Meta, const QByteArray& Name,
+                                        TEventBinder Binder);
 template <typename T, typename TSetter> void RegisterEvent(const char* Name, TSetter Setter)
 {
     RegisterEvent(T::staticMetaObject, Name, [Setter](QObject* Instance, TNotifyEvent Handler) {

@@ -1,16 +1,17 @@
 // Top-level windows read from a stored description, and the application that runs them.
 #pragma once
 
-#include "Classes.h"
-#include "Controls.h"
-#include "Graphics.h"
+#include <QorWheel/Classes.h>
+#include <QorWheel/Controls.h>
+#include <QorWheel/Graphics.h>
+#include <QorWheel/QorWheelFormsExport.h>
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
-class TForm : public QWidget, public TComponent
+class QORWHEELFORMS_EXPORT TForm : public QWidget, public TComponent
 {
     Q_OBJECT
     Q_PROPERTY(int Left READ Left WRITE SetLeft)
@@ -88,10 +89,10 @@ private:
 };
 
 // The form that holds Control, or nullptr.
-TForm* GetParentForm(const QWidget* Control);
+QORWHEELFORMS_EXPORT TForm* GetParentForm(const QWidget* Control);
 
 // The program's forms and its message loop. Owns every form it creates.
-class TApplication : public TComponent
+class QORWHEELFORMS_EXPORT TApplication : public TComponent
 {
 public:
     TApplication();
@@ -119,4 +120,4 @@ private:
 };
 
 // The one application object while it exists, else nullptr.
-extern TApplication* Application;
+extern QORWHEELFORMS_EXPORT TApplication* Application;

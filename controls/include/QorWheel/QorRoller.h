@@ -1,8 +1,9 @@
 // A single rolling digit that a user can also turn.
 #pragma once
 
-#include "Controls.h"
-#include "QorTypes.h"
+#include <QorWheel/Controls.h>
+#include <QorWheel/QorTypes.h>
+#include <QorWheel/QorWheelExport.h>
 
 #include <atomic>
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 class TQorTimingThread;
 
-class TQorRoller : public TCustomControl
+class QORWHEEL_EXPORT TQorRoller : public TCustomControl
 {
     Q_OBJECT
     Q_PROPERTY(qint8 Value READ Value WRITE SetValue)

@@ -2,21 +2,21 @@
 // which show in their own colour and font.
 #pragma once
 
-#include "QorFloatFormat.h"
-#include "QorWheelControl.h"
+#include <QorWheel/QorWheelControl.h>
+#include <QorWheel/QorWheelExport.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 // A number that the wheel cannot show: NaN or an infinity given to Value, Max or Min.
-class ENotFinite : public Exception
+class QORWHEEL_EXPORT ENotFinite : public Qor::Exception
 {
 public:
     ENotFinite(const char* Property, long double Value);
 };
 
-class TQorFloatWheel : public TQorWheel
+class QORWHEEL_EXPORT TQorFloatWheel : public TQorWheel
 {
     Q_OBJECT
     Q_PROPERTY(int Digits READ Digits WRITE SetDigits)
@@ -83,4 +83,4 @@ private:
 
 // Lets a QVariant carry a long double, so that a stored form can write the wheel's numbers by
 // name; numbers held as int, qlonglong or double convert on the way in.
-void RegisterLongDoubleType();
+QORWHEEL_EXPORT void RegisterLongDoubleType();

@@ -1,7 +1,8 @@
 // The standard controls a form holds: label, buttons, radio group and spin edit.
 #pragma once
 
-#include "Controls.h"
+#include <QorWheel/Controls.h>
+#include <QorWheel/QorWheelFormsExport.h>
 
 #include <QStringList>
 
@@ -15,7 +16,7 @@ class TSpinEditBox;
 
 // A control that only paints: it takes no focus, and a form
 // destroys it after its windowed controls.
-class TGraphicControl : public TCustomControl
+class QORWHEELFORMS_EXPORT TGraphicControl : public TCustomControl
 {
     Q_OBJECT
     Q_PROPERTY(int Width READ Width WRITE SetWidth)
@@ -25,7 +26,7 @@ public:
 };
 
 // A control that shows a Qt widget of its own, filling it, in the control's font.
-class TWidgetControl : public TCustomControl
+class QORWHEELFORMS_EXPORT TWidgetControl : public TCustomControl
 {
     Q_OBJECT
     Q_PROPERTY(int Width READ Width WRITE SetWidth)
@@ -45,7 +46,7 @@ private:
     QWidget* FHosted = nullptr;
 };
 
-class TLabel : public TGraphicControl
+class QORWHEELFORMS_EXPORT TLabel : public TGraphicControl
 {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
@@ -71,7 +72,7 @@ private:
     bool FAutoSize = true;
 };
 
-class TButton : public TWidgetControl
+class QORWHEELFORMS_EXPORT TButton : public TWidgetControl
 {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
@@ -96,7 +97,7 @@ private:
 };
 
 namespace Buttons {
-Q_NAMESPACE
+Q_NAMESPACE_EXPORT(QORWHEELFORMS_EXPORT)
 enum TBitBtnKind : std::uint8_t { bkCustom, bkClose };
 Q_ENUM_NS(TBitBtnKind)
 } // namespace Buttons
@@ -104,7 +105,7 @@ using Buttons::TBitBtnKind;
 using enum Buttons::TBitBtnKind;
 
 // A button with a glyph. Of the kind bkClose it closes its form and does nothing else.
-class TBitBtn : public TButton
+class QORWHEELFORMS_EXPORT TBitBtn : public TButton
 {
     Q_OBJECT
     Q_PROPERTY(Buttons::TBitBtnKind Kind READ Kind WRITE SetKind)
@@ -121,7 +122,7 @@ private:
 };
 
 // One radio button per line of Items; OnClick fires only when the user picks another item.
-class TRadioGroup : public TWidgetControl
+class QORWHEELFORMS_EXPORT TRadioGroup : public TWidgetControl
 {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
@@ -167,7 +168,7 @@ private:
 
 // An edit box for an integer with up and down buttons. Value is the integer in the text, or
 // MinValue when the text holds none; MinValue = MaxValue means no limits.
-class TSpinEdit : public TWidgetControl
+class QORWHEELFORMS_EXPORT TSpinEdit : public TWidgetControl
 {
     Q_OBJECT
     Q_PROPERTY(int MaxValue READ MaxValue WRITE SetMaxValue)

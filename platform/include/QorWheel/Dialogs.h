@@ -1,15 +1,16 @@
 // The standard font and colour dialogs as components.
 #pragma once
 
-#include "Classes.h"
-#include "Graphics.h"
+#include <QorWheel/Classes.h>
+#include <QorWheel/Graphics.h>
+#include <QorWheel/QorWheelFormsExport.h>
 
 #include <functional>
 #include <memory>
 
 // Execute shows the font dialog modally; only a confirmation writes the chosen typeface,
 // height, style and colour back to Font.
-class TFontDialog : public TNonVisualComponent
+class QORWHEELFORMS_EXPORT TFontDialog : public TNonVisualComponent
 {
     Q_OBJECT
     Q_PROPERTY(TFont* Font READ Font WRITE SetFont)
@@ -44,7 +45,7 @@ private:
 };
 
 // Execute shows the colour dialog modally, starting at Color; only a confirmation changes it.
-class TColorDialog : public TNonVisualComponent
+class QORWHEELFORMS_EXPORT TColorDialog : public TNonVisualComponent
 {
     Q_OBJECT
     Q_PROPERTY(quint32 Color READ Color WRITE SetColor)

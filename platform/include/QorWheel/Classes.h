@@ -1,6 +1,8 @@
 // Components with owners, and threads that hand work to the UI thread.
 #pragma once
 
+#include <QorWheel/QorWheelExport.h>
+
 #include <QObject>
 
 #include <atomic>
@@ -20,7 +22,7 @@ enum TComponentStateItem : std::uint8_t {
     csDestroying = 8,
 };
 
-class TComponentState
+class QORWHEEL_EXPORT TComponentState
 {
 public:
     bool Contains(TComponentStateItem Item) const { return (FBits & Item) != 0; }
@@ -33,7 +35,7 @@ private:
 };
 
 // An object with an owner. An owner destroys what it owns, last created first.
-class TComponent
+class QORWHEEL_EXPORT TComponent
 {
 public:
     explicit TComponent(TComponent* AOwner);
@@ -69,7 +71,7 @@ private:
 };
 
 // A plain component with no window, for dialogs and other helpers.
-class TNonVisualComponent : public QObject, public TComponent
+class QORWHEEL_EXPORT TNonVisualComponent : public QObject, public TComponent
 {
     Q_OBJECT
 public:
@@ -78,7 +80,7 @@ public:
 };
 
 // A thread with a body, a stop flag and a way to run work on the UI thread.
-class TThread
+class QORWHEEL_EXPORT TThread
 {
 public:
     TThread();

@@ -1,9 +1,10 @@
 // Types shared by every control of the unit, and the digit coding.
 #pragma once
 
-#include "Classes.h"
-#include "Graphics.h"
-#include "SysUtils.h"
+#include <QorWheel/Classes.h>
+#include <QorWheel/Graphics.h>
+#include <QorWheel/QorWheelExport.h>
+#include <QorWheel/SysUtils.h>
 
 #include <QObject>
 
@@ -12,7 +13,7 @@
 #include <utility>
 
 namespace Qor {
-Q_NAMESPACE
+Q_NAMESPACE_EXPORT(QORWHEEL_EXPORT)
 
 enum TSpinStyle : std::uint8_t {
     NoSpin,
@@ -38,7 +39,7 @@ using enum Qor::TBorderStyle;
 using TChangeColorEvent = std::function<void(TObject* Sender, int CurrentDigit, TColor& Color)>;
 using TChangeFontEvent = std::function<void(TObject* Sender, int CurrentDigit, TFont*& Font)>;
 
-class ENegative : public Exception
+class QORWHEEL_EXPORT ENegative : public Qor::Exception
 {
 public:
     ENegative() : Exception("TQorWheel cannot handle negative numbers") {}
@@ -57,5 +58,5 @@ template <typename T> void ValidateWheelRange(T& Min, T& Max, T& Value)
 }
 
 // Digit values and their characters, computed in 8 bits: 10 to 15 are "A" to "F".
-char DigitToChar(std::int8_t Digit);
-std::int8_t CharToDigit(char Character);
+QORWHEEL_EXPORT char DigitToChar(std::int8_t Digit);
+QORWHEEL_EXPORT std::int8_t CharToDigit(char Character);

@@ -1,7 +1,8 @@
 // The one background thread that paces the animation of every registered control.
 #pragma once
 
-#include "Classes.h"
+#include <QorWheel/Classes.h>
+#include <QorWheel/QorWheelExport.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -12,7 +13,7 @@
 class TQorRoller;
 class TQorWheel;
 
-class TQorTimingThread final : public TThread
+class QORWHEEL_EXPORT TQorTimingThread final : public TThread
 {
 public:
     TQorTimingThread();
@@ -53,6 +54,6 @@ private:
 };
 
 // The current timing thread, nullptr when no control is registered. UI thread only.
-extern TQorTimingThread* TimingThread;
+extern QORWHEEL_EXPORT TQorTimingThread* TimingThread;
 // Guards the thread's list and the thread's writes of FLastTick.
-extern std::mutex TimingLock;
+extern QORWHEEL_EXPORT std::mutex TimingLock;

@@ -1,8 +1,9 @@
 // The integer counter wheel: a row of rollers, one per digit.
 #pragma once
 
-#include "Controls.h"
-#include "QorTypes.h"
+#include <QorWheel/Controls.h>
+#include <QorWheel/QorTypes.h>
+#include <QorWheel/QorWheelExport.h>
 
 #include <atomic>
 #include <cstdint>
@@ -12,7 +13,7 @@
 class TQorRoller;
 class TQorTimingThread;
 
-class TQorWheel : public TCustomControl
+class QORWHEEL_EXPORT TQorWheel : public TCustomControl
 {
     Q_OBJECT
     Q_PROPERTY(int Digits READ Digits WRITE SetDigits)

@@ -1,6 +1,8 @@
 // Colours, fonts, canvases and off-screen bitmaps.
 #pragma once
 
+#include <QorWheel/QorWheelExport.h>
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -42,10 +44,10 @@ constexpr TColor clWindowText = 0x80000008;
 constexpr TColor clBtnText = 0x80000012;
 constexpr TColor clHighlight = 0x8000000D;
 
-QColor ColorToQColor(TColor Color);
-TColor QColorToColor(const QColor& Color);
+QORWHEEL_EXPORT QColor ColorToQColor(TColor Color);
+QORWHEEL_EXPORT TColor QColorToColor(const QColor& Color);
 
-struct TRect
+struct QORWHEEL_EXPORT TRect
 {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
     int Width() const { return Right - Left; }
@@ -58,7 +60,7 @@ enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsSt
 
 // A font whose Height is in pixels: positive is the character cell height, negative the
 // character height without internal leading.
-class TFont : public QObject
+class QORWHEEL_EXPORT TFont : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(quint32 Color READ Color WRITE SetColor)
@@ -99,19 +101,19 @@ private:
 
 enum TBrushStyle : std::uint8_t { bsSolid, bsClear };
 
-struct TBrush
+struct QORWHEEL_EXPORT TBrush
 {
     TColor Color = clWhite;
     TBrushStyle Style = bsSolid;
 };
 
-struct TPen
+struct QORWHEEL_EXPORT TPen
 {
     TColor Color = clBlack;
 };
 
 // Drawing operations over a QPainter. A canvas on a bitmap opens its painter on demand.
-class TCanvas
+class QORWHEEL_EXPORT TCanvas
 {
 public:
     explicit TCanvas(QPainter* Painter, std::string Tag = "Canvas");
@@ -153,7 +155,7 @@ private:
 };
 
 // An off-screen canvas in device pixels.
-class TBitmap
+class QORWHEEL_EXPORT TBitmap
 {
 public:
     TBitmap();
