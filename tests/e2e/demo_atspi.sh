@@ -13,9 +13,9 @@ set -euo pipefail
 demo=${1:?usage: demo_atspi.sh PATH/TO/qorwheel-demo}
 here=$(cd "$(dirname "$0")" && pwd)
 
-# The bus launcher starts the accessibility bus, which starts the registry daemon: run in a
-# process group of our own, so that the end can take down whatever was started. This outer
-# copy only waits, and passes a signal on.
+# The bus launcher starts the accessibility bus, which is no child of ours: run in a process
+# group of our own, so that the end can take down whatever was started. This outer copy only
+# waits, and passes a signal on.
 if [[ ${QOR_ATSPI_INNER:-} != 1 ]]; then
     QOR_ATSPI_INNER=1 setsid bash "$0" "$@" &
     inner=$!
@@ -29,7 +29,8 @@ fi
 
 python=/usr/bin/python3 # Debian's, which has pyatspi; another python3 on PATH may not
 launcher=/usr/libexec/at-spi-bus-launcher
-for tool in Xvfb dbus-daemon dbus-send xdotool setsid pgrep "$launcher" "$python"; do
+registry=/usr/libexec/at-spi2-registryd
+for tool in Xvfb dbus-daemon dbus-send xdotool setsid pgrep "$launcher" "$registry" "$python"; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool is not installed (scripts/deps.sh test installs it)" >&2
         exit 1
@@ -45,24 +46,59 @@ group=$(ps -o pgid= $$ | tr -d ' ')
 pids=()
 demo_pid=
 
+# What runs in our group besides this shell and its own children: what the launcher started
+# (the accessibility bus).
+strays() {
+    local pid state
+    for pid in $(pgrep -g "$group"); do
+        [[ $pid == "$$" || $pid == "$BASHPID" || " ${pids[*]} " == *" $pid "* ]] && continue
+        state=$(ps -o stat= -p "$pid") || continue
+        [[ $state != Z* ]] && echo "$pid"
+    done
+}
+
+# Sends signal $1 to the processes that follow and gives them 3 s to end; false if one is left.
+stop() {
+    local signal=$1 pid alive
+    shift
+    kill "-$signal" "$@" 2>/dev/null
+    for _ in $(seq 30); do
+        alive=0
+        for pid in "$@"; do
+            [[ $(ps -o stat= -p "$pid") == [^Z]* ]] && alive=1
+        done
+        ((alive)) || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Ends the strays, leaves first, so that the parent of each is still there to reap it.
+end_strays() {
+    local stray parents pid leaves
+    for _ in $(seq 20); do
+        mapfile -t stray < <(strays)
+        ((${#stray[@]})) || return 0
+        parents=" "
+        for pid in "${stray[@]}"; do parents+="$(ps -o ppid= -p "$pid" | tr -d ' ') "; done
+        leaves=()
+        for pid in "${stray[@]}"; do [[ $parents == *" $pid "* ]] || leaves+=("$pid"); done
+        stop TERM "${leaves[@]}" || stop KILL "${leaves[@]}"
+    done
+}
+
 cleanup() {
     local status=$?
     set +e
-    # Last started first: the program, the bus launcher (with the accessibility bus), the
-    # session bus, the X server.
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill -TERM "${pids[i]}" 2>/dev/null; done
-    for _ in $(seq 30); do
-        local alive=0
-        for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && alive=1; done
-        ((alive)) || break
-        sleep 0.1
+    trap '' TERM INT HUP # a signal now would cut the cleanup short
+    # The program, then what the buses started, then the rest, last started first: the bus
+    # launcher, the session bus, the X server.
+    [[ -n $demo_pid ]] && { stop TERM "$demo_pid" || stop KILL "$demo_pid"; }
+    end_strays
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        stop TERM "${pids[i]}" || stop KILL "${pids[i]}"
     done
-    # What the buses started on their own (the registry daemon) is in our group as well.
-    local left=()
-    for pid in $(pgrep -g "$group"); do
-        [[ $pid != "$$" && $(ps -o stat= -p "$pid" 2>/dev/null) != Z* ]] && left+=("$pid")
-    done
-    ((${#left[@]})) && kill -KILL "${left[@]}" 2>/dev/null
+    end_strays
     wait 2>/dev/null
     rm -rf "$work"
     exit "$status"
@@ -95,7 +131,8 @@ unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS SESSION_MANAGE
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 wait_for "$work/display" 10 || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 
 # A session bus of our own (not forked, so that its pid is ours to end).
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" \
@@ -117,7 +154,21 @@ until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedes
     sleep 0.05
 done
 
-# Under LeakSanitizer, leaks of the font, X, D-Bus and Qt libraries at exit are theirs.
+# The registry daemon, started by hand as well: started by the accessibility bus, it would be
+# nobody's child to reap. Again, only ask whether its name has an owner.
+a11y_bus=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress | tr -d ' ') || fail "the accessibility bus has no address"
+"$registry" >>"$work/atspi.log" 2>&1 &
+pids+=($!)
+end=$((SECONDS + 10))
+until dbus-send --bus="$a11y_bus" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.atspi.Registry 2>/dev/null |
+    grep -q 'boolean true'; do
+    ((SECONDS < end)) || fail "the accessibility registry did not start"
+    sleep 0.05
+done
+
+# Under LeakSanitizer, leaks of the system libraries at exit are theirs (see lsan.supp).
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # The program ends itself if the check loses it; Close normally comes long before.
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$demo" --quit-after 60000 \
@@ -128,7 +179,7 @@ pids+=("$demo_pid")
 status=0
 timeout --kill-after=2 50 "$python" "$here/atspi_check.py" --pid "$demo_pid" \
     qorwheel-demo || status=$?
-((status == 0)) || fail "the accessibility tree is not as expected (check ended with $status)"
+((status == 0)) || fail "the accessibility check failed (exit status $status)"
 
 # Close was pressed through the bus: the program ends, cleanly.
 for _ in $(seq 100); do
