@@ -163,7 +163,7 @@ public:
         const std::size_t whole = digits.size() - places;
         QString text = QString::fromStdString(digits.substr(0, whole));
         if (places > 0)
-            text += QLocale().decimalPoint() + QString::fromStdString(digits.substr(whole));
+            text += wheel->locale().decimalPoint() + QString::fromStdString(digits.substr(whole));
         return negative ? QStringLiteral("-") + text : text;
     }
 

@@ -142,7 +142,9 @@ TEST_P(ControlInterfaceTest, IsANamedSpinBoxWithValueAndRange)
     QAccessibleInterface* accessible = Accessible(control.get());
     EXPECT_EQ(accessible->role(), QAccessible::SpinBox);
     EXPECT_EQ(accessible->text(QAccessible::Name), c.AccessibleName);
-    EXPECT_EQ(accessible->text(QAccessible::Value), c.ValueText);
+    QString valueText = c.ValueText; // a decimal point as the control's locale writes it
+    valueText.replace(u'.', control->locale().decimalPoint());
+    EXPECT_EQ(accessible->text(QAccessible::Value), valueText);
     EXPECT_TRUE(accessible->state().focusable);
     EXPECT_FALSE(accessible->state().readOnly);
     QAccessibleValueInterface* value = Value(control.get());
