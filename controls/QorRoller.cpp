@@ -3,6 +3,7 @@
 #include <QorWheel/QorTimingThread.h>
 #include <QorWheel/QorWheelControl.h>
 
+#include "QorAccessible.h"
 #include "SystemNames.h"
 
 #include <QPointer>
@@ -12,6 +13,7 @@
 
 TQorRoller::TQorRoller(TComponent* AOwner) : TCustomControl(AOwner)
 {
+    InstallQorAccessibility();
     // Every paint covers the whole control, so nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
@@ -68,6 +70,7 @@ void TQorRoller::SetValue(std::int8_t NewValue)
         if (FRegistered) TQorTimingThread::Wake();
     }
     FTargetChar = DigitToChar(FValue);
+    if (!Spinning()) ValueSettled(this); // nothing rolls: the change has settled
 }
 
 void TQorRoller::SetMax(std::int8_t NewMax)
@@ -115,6 +118,7 @@ void TQorRoller::SetFont(const TFont* NewFont)
 
 void TQorRoller::DoStop()
 {
+    ValueSettled(this);
     if (FOnStop) FOnStop(this);
 }
 

@@ -3,6 +3,7 @@
 #include <QorWheel/QorRoller.h>
 #include <QorWheel/QorTimingThread.h>
 
+#include "QorAccessible.h"
 #include "SystemNames.h"
 
 #include <algorithm>
@@ -58,6 +59,7 @@ int DecimalLength(std::int64_t Number)
 
 TQorWheel::TQorWheel(TComponent* AOwner) : TCustomControl(AOwner)
 {
+    InstallQorAccessibility();
     // The wheel paints no background of its own; the platform's fill in its Color shows in
     // the strip left of the first roller.
     ValueToDigits(0, FValueText);
@@ -136,6 +138,7 @@ void TQorWheel::ValueToDigits(int Number, std::string& Text) const
 
 void TQorWheel::DoStop()
 {
+    ValueSettled(this);
     if (FOnStop) FOnStop(this);
 }
 
@@ -368,12 +371,16 @@ void TQorWheel::SpinTo(const std::string& PreviousText)
 {
     if (FSpinStyle == NoSpin || ComponentState().Contains(csDesigning)) {
         HandOut(FValueText);
+        if (!Spinning()) ValueSettled(this); // nothing rolls: the change has settled
         return;
     }
     if (!Counting()) {
         HandOut(FValueText);
         FLastTick.store(GetTickCount(), std::memory_order_relaxed);
-        if (RollersSpinning()) SetSpinningFlag(true);
+        if (RollersSpinning())
+            SetSpinningFlag(true);
+        else if (!Spinning())
+            ValueSettled(this);
         return;
     }
     // A count under way heads for the new value by itself.

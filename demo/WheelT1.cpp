@@ -8,6 +8,12 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
 {
     RegisterQorWheelClasses();
     ReadComponentRes(QStringLiteral(":/WheelT1.txt"));
+    // The stored description stays as designed; its labels name their controls from here.
+    Label1->SetFocusControl(SpinEdit2);
+    Label2->SetFocusControl(SpinEdit1);
+    Label3->SetFocusControl(QorWheel1);
+    Label4->SetFocusControl(QorRoller1);
+    Label5->SetFocusControl(QorFloatWheel1);
 }
 
 void TForm1::SpinEdit1Change(TObject*)

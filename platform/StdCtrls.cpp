@@ -3,6 +3,8 @@
 #include <QorWheel/Forms.h>
 #include <QorWheel/SysUtils.h>
 
+#include "StdCtrlsAccessible.h"
+
 #include <QAbstractSpinBox>
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -67,6 +69,7 @@ void TWidgetControl::WMSize()
 
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner)
 {
+    InstallStdCtrlsAccessibility();
     Font()->OnChange = [this] {
         SetParentFont(false);
         AdjustBounds();
@@ -81,6 +84,17 @@ void TLabel::SetCaption(const QString& Value)
     FCaption = Value;
     AdjustBounds();
     update();
+    AccessibleNameChanged(this);
+    AccessibleNameChanged(FocusTarget(FFocusControl));
+}
+
+void TLabel::SetFocusControl(QWidget* Value)
+{
+    if (Value == FFocusControl) return;
+    QWidget* before = FFocusControl;
+    FFocusControl = Value;
+    AccessibleNameChanged(FocusTarget(before));
+    AccessibleNameChanged(FocusTarget(Value));
 }
 
 void TLabel::SetAutoSize(bool Value)
@@ -323,6 +337,8 @@ bool TRadioGroup::eventFilter(QObject* Watched, QEvent* Event)
 // The edit box with its buttons. It keeps no value of its own: the text is the value.
 class TSpinEditBox : public QAbstractSpinBox
 {
+    // Named, so that assistive tools reach the spin edit's own interface.
+    Q_OBJECT
 public:
     explicit TSpinEditBox(TSpinEdit* Owner) : QAbstractSpinBox(Owner), FOwner(Owner) {}
 
@@ -364,6 +380,7 @@ private:
 
 TSpinEdit::TSpinEdit(TComponent* AOwner) : TWidgetControl(AOwner)
 {
+    InstallStdCtrlsAccessibility();
     FBox = new TSpinEditBox(this);
     Host(FBox);
     connect(FBox->Editor(), &QLineEdit::textChanged, this, [this] { TextChanged(); });
@@ -422,6 +439,7 @@ int TSpinEdit::CheckValue(long long NewValue) const
 
 void TSpinEdit::TextChanged()
 {
+    AccessibleValueChanged(FBox, Value());
     // Changes count from the moment the box has its window, never while it is read.
     const TComponentState state = ComponentState();
     if (state.Contains(csLoading) || state.Contains(csReading) ||
@@ -434,3 +452,5 @@ void TSpinEdit::Change()
 {
     if (FOnChange) FOnChange(this);
 }
+
+#include "StdCtrls.moc"

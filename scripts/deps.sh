@@ -7,7 +7,7 @@ set -euo pipefail
 build_pkgs=(cmake ninja-build g++ qt6-base-dev libgl-dev libglx-dev fonts-dejavu-core
     fonts-dejavu-extra)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev pkg-config ccache xvfb xauth xdotool
-    imagemagick locales)
+    imagemagick locales qt6-base-private-dev dbus at-spi2-core python3-pyatspi procps)
 
 want=()
 for group in "$@"; do

@@ -4,6 +4,7 @@
 #include <QorWheel/Controls.h>
 #include <QorWheel/QorWheelFormsExport.h>
 
+#include <QPointer>
 #include <QStringList>
 
 #include <cstdint>
@@ -58,6 +59,9 @@ public:
     void SetCaption(const QString& Value);
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value);
+    // The control that the label names for assistive tools, as a Qt label names its buddy.
+    QWidget* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(QWidget* Value);
 
     void Loaded() override;
 
@@ -70,6 +74,7 @@ private:
 
     QString FCaption;
     bool FAutoSize = true;
+    QPointer<QWidget> FFocusControl;
 };
 
 class QORWHEELFORMS_EXPORT TButton : public TWidgetControl
