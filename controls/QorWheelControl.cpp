@@ -5,6 +5,8 @@
 
 #include "SystemNames.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -146,7 +148,10 @@ void TQorWheel::DoChange()
 
 void TQorWheel::KeyDown(std::uint16_t& Key, TShiftState Shift)
 {
+    // A handler of OnKeyDown may free this wheel.
+    const QPointer<TQorWheel> alive(this);
     TCustomControl::KeyDown(Key, Shift);
+    if (!alive) return;
     const std::int64_t value = FValue;
     switch (Key) {
     case VK_PRIOR:
@@ -168,8 +173,9 @@ void TQorWheel::KeyDown(std::uint16_t& Key, TShiftState Shift)
 
 void TQorWheel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    const QPointer<TQorWheel> alive(this);
     TCustomControl::MouseDown(Button, Shift, X, Y);
-    if (TabStop()) SetFocus();
+    if (alive && TabStop()) SetFocus();
 }
 
 // ---- Layout and appearance -----------------------------------------------------------------
@@ -352,14 +358,16 @@ unsigned TQorWheel::WMGetDlgCode()
 
 void TQorWheel::DoEnter()
 {
+    const QPointer<TQorWheel> alive(this);
     TCustomControl::DoEnter();
-    Invalidate();
+    if (alive) Invalidate();
 }
 
 void TQorWheel::DoExit()
 {
+    const QPointer<TQorWheel> alive(this);
     TCustomControl::DoExit();
-    Invalidate();
+    if (alive) Invalidate();
 }
 
 // ---- Spinning ------------------------------------------------------------------------------

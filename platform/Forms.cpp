@@ -136,6 +136,16 @@ void TForm::FontChanged()
     }
 }
 
+void TForm::SetShowHint(bool Value)
+{
+    FShowHint = Value;
+    for (TCustomControl* control : findChildren<TCustomControl*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->ParentShowHint()) continue;
+        control->SetShowHint(Value);
+        control->SetParentShowHint(true);
+    }
+}
+
 void TForm::OfferParentSettings(TCustomControl* Control) const
 {
     if (Control->ParentColor()) {
@@ -149,6 +159,10 @@ void TForm::OfferParentSettings(TCustomControl* Control) const
     if (Control->ParentCtl3D()) {
         Control->SetCtl3D(Ctl3D());
         Control->SetParentCtl3D(true);
+    }
+    if (Control->ParentShowHint()) {
+        Control->SetShowHint(FShowHint);
+        Control->SetParentShowHint(true);
     }
 }
 
@@ -214,20 +228,37 @@ void TForm::closeEvent(QCloseEvent* Event)
 
 TNotifyEvent TForm::MethodAddress(const QString& Name)
 {
+    return MethodAddressOf<TObject*>(Name);
+}
+
+int TForm::MethodIndex(const QString& Name, const QMetaType* Types, const bool* ByReference,
+                       int Count) const
+{
     const QByteArray name = Name.toLatin1();
     const QMetaObject* meta = metaObject();
     for (int i = meta->methodCount() - 1; i >= 0; --i) {
         const QMetaMethod method = meta->method(i);
         if (method.name() != name || method.methodType() == QMetaMethod::Signal ||
-            method.parameterCount() != 1 ||
-            method.parameterMetaType(0) != QMetaType::fromType<QObject*>())
+            method.parameterCount() != Count)
             continue;
-        return [this, i](TObject* Sender) {
-            void* arguments[] = {nullptr, &Sender};
-            QMetaObject::metacall(this, QMetaObject::InvokeMetaMethod, i, arguments);
-        };
+        const QList<QByteArray> written = method.parameterTypes();
+        bool fits = true;
+        for (int p = 0; p < Count && fits; ++p)
+            fits = method.parameterMetaType(p) == Types[p] &&
+                   written[p].endsWith('&') == ByReference[p];
+        if (fits) return i;
     }
-    return {};
+    return -1;
+}
+
+bool TForm::HasMethod(const QString& Name) const
+{
+    const QByteArray name = Name.toLatin1();
+    const QMetaObject* meta = metaObject();
+    for (int i = meta->methodCount() - 1; i >= 0; --i)
+        if (meta->method(i).name() == name && meta->method(i).methodType() != QMetaMethod::Signal)
+            return true;
+    return false;
 }
 
 TForm* GetParentForm(const QWidget* Control)

@@ -136,7 +136,7 @@ void TButton::SetCaption(const QString& Value)
 
 void TButton::Click()
 {
-    if (FOnClick) FOnClick(this);
+    TWidgetControl::Click();
 }
 
 TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner)
@@ -182,6 +182,8 @@ protected:
 
 TRadioGroup::TRadioGroup(TComponent* AOwner) : TWidgetControl(AOwner)
 {
+    // OnClick tells of a new selection only, not of a click on the frame.
+    SetClickEvents(false);
     FBox = new QGroupBox(this);
     FGroup = new QButtonGroup(this);
     Host(FBox);
@@ -233,11 +235,6 @@ void TRadioGroup::Loaded()
 QAbstractButton* TRadioGroup::Button(int Index) const
 {
     return FGroup->button(Index);
-}
-
-void TRadioGroup::Click()
-{
-    if (FOnClick) FOnClick(this);
 }
 
 void TRadioGroup::FontChanged()
