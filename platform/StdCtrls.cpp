@@ -115,9 +115,34 @@ void TLabel::paintEvent(QPaintEvent*)
 
 // ---- TButton, TBitBtn ----------------------------------------------------------------------
 
+namespace {
+
+// A focused button answers Return and Enter as it answers Space, as on the platform, without
+// becoming a default button of the window.
+class TPushButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        const int key = Event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            Event->accept();
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(Event);
+    }
+};
+
+} // namespace
+
 TButton::TButton(TComponent* AOwner) : TWidgetControl(AOwner)
 {
-    FButton = new QPushButton(this);
+    FButton = new TPushButton(this);
     FButton->setAutoDefault(false);
     Host(FButton);
     connect(FButton, &QPushButton::clicked, this, [this] { GuardEvent([this] { Click(); }); });
