@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 TApplication* Application = nullptr;
@@ -231,6 +232,28 @@ TNotifyEvent TForm::MethodAddress(const QString& Name)
     return MethodAddressOf<TObject*>(Name);
 }
 
+namespace {
+
+// The type of a parameter that a handler takes by reference, which moc does not record: found
+// by the name written, the layer's names among those known.
+QMetaType WrittenType(QByteArray Name)
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        qRegisterMetaType<QObject*>("TObject*");
+        qRegisterMetaType<std::uint16_t>("std::uint16_t");
+        qRegisterMetaType<std::uint16_t>("uint16_t");
+        qRegisterMetaType<TShiftState>("TShiftState");
+        qRegisterMetaType<TColor>("TColor");
+        qRegisterMetaType<TFont*>("TFont*");
+        qRegisterMetaType<TDragObject*>("TDragObject*");
+    });
+    Name.chop(1); // the '&'
+    return QMetaType::fromName(QMetaObject::normalizedType(Name.constData()));
+}
+
+} // namespace
+
 int TForm::MethodIndex(const QString& Name, const QMetaType* Types, const bool* ByReference,
                        int Count) const
 {
@@ -243,9 +266,12 @@ int TForm::MethodIndex(const QString& Name, const QMetaType* Types, const bool* 
             continue;
         const QList<QByteArray> written = method.parameterTypes();
         bool fits = true;
-        for (int p = 0; p < Count && fits; ++p)
-            fits = method.parameterMetaType(p) == Types[p] &&
-                   written[p].endsWith('&') == ByReference[p];
+        for (int p = 0; p < Count && fits; ++p) {
+            const bool byReference = written[p].endsWith('&');
+            const QMetaType type =
+                byReference ? WrittenType(written[p]) : method.parameterMetaType(p);
+            fits = byReference == ByReference[p] && type == Types[p];
+        }
         if (fits) return i;
     }
     return -1;

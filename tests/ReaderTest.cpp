@@ -796,6 +796,7 @@ std::vector<TEventCase> EventCases()
         {"OnMouseDown = Mouse", "Mouse 1", false, click(Qt::RightButton)},
         {"OnMouseMove = MouseMove", "MouseMove", false,
          [](TEventForm& F, TCustomControl* C) {
+             QTest::mouseMove(F.windowHandle(), Inside(F, F.Other)); // from elsewhere
              QTest::mouseMove(F.windowHandle(), Inside(F, C));
          }},
         {"OnMouseUp = Mouse", "Mouse 0", false, click(Qt::LeftButton)},
@@ -929,9 +930,9 @@ TEST_F(ReaderTest, ReadsAPopupMenuAndTheControlsThatNameIt)
 end
 )",
              "Menu.txt");
-    auto* menu = form.findChild<TPopupMenu*>();
+    TPopupMenu* menu = form.Control1->PopupMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(form.Control1->PopupMenu(), menu);
+    EXPECT_EQ(menu->Name(), "PopupMenu1");
     EXPECT_FALSE(menu->AutoPopup());
     EXPECT_EQ(form.Control1->DragMode(), dmAutomatic);
     EXPECT_EQ(form.Control1->DragCursor(), crHandPoint);
