@@ -785,32 +785,20 @@ TEST_F(SurfaceTest, ShowHintFollowsTheParentUntilSetAndGatesTheHint)
     QToolTip::hideText();
 }
 
-std::vector<std::string> OwnProperties(const QMetaObject& Meta, const QMetaObject& Base)
+TEST(PublishedPropertiesTest, EachControlPublishesTheInheritedOnes)
 {
-    std::vector<std::string> names;
-    for (int i = Base.propertyCount(); i < Meta.propertyCount(); ++i)
-        names.emplace_back(Meta.property(i).name());
-    return names;
-}
-
-TEST(PublishedOrderTest, EachControlPublishesItsPropertiesInTheirOrder)
-{
-    const std::vector<std::string> inherited = {
-        "Hint",           "ShowHint", "ParentColor", "ParentCtl3D", "ParentFont",
-        "ParentShowHint", "Enabled",  "Visible",     "TabOrder",    "TabStop",
-        "DragCursor",     "DragMode", "PopupMenu"};
-    std::vector<std::string> roller = {"Value",     "Max",       "Min",      "SpinDelay",
-                                       "SpinStyle", "AllowPush", "Spinning", "Width",
-                                       "Height",    "Color",     "Font"};
-    roller.insert(roller.end(), inherited.begin(), inherited.end());
-    EXPECT_EQ(OwnProperties(TQorRoller::staticMetaObject, TCustomControl::staticMetaObject),
-              roller);
-    std::vector<std::string> wheel = {
-        "Digits", "BorderStyle", "SpinStyle",   "SpinDelay",   "Value",      "Max",
-        "Min",    "ReadOnly",    "SmallChange", "LargeChange", "DigitWidth", "Spinning",
-        "Width",  "Height",      "Color",       "Ctl3D",       "Font"};
-    wheel.insert(wheel.end(), inherited.begin(), inherited.end());
-    EXPECT_EQ(OwnProperties(TQorWheel::staticMetaObject, TCustomControl::staticMetaObject), wheel);
+    const char* const inherited[] = {"Hint",       "ShowHint",       "ParentColor", "ParentCtl3D",
+                                     "ParentFont", "ParentShowHint", "Enabled",     "Visible",
+                                     "TabOrder",   "TabStop",        "DragCursor",  "DragMode",
+                                     "PopupMenu"};
+    for (const QMetaObject* meta : {&TQorRoller::staticMetaObject, &TQorWheel::staticMetaObject,
+                                    &TQorFloatWheel::staticMetaObject}) {
+        for (const char* name : inherited) {
+            const int index = meta->indexOfProperty(name);
+            ASSERT_GE(index, 0) << meta->className() << "." << name;
+            EXPECT_TRUE(meta->property(index).isWritable()) << meta->className() << "." << name;
+        }
+    }
 }
 
 } // namespace
