@@ -4,6 +4,7 @@
 #include "SystemNames.h"
 
 #include <QMetaType>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +113,8 @@ void TQorFloatWheel::ValidateRange()
 
 void TQorFloatWheel::KeyDown(std::uint16_t& Key, TShiftState Shift)
 {
+    // The step's OnChange may free this wheel.
+    const QPointer<TQorFloatWheel> alive(this);
     switch (Key) {
     case VK_PRIOR:
         SetValue(FValue + FLargeChange);
@@ -128,6 +131,7 @@ void TQorFloatWheel::KeyDown(std::uint16_t& Key, TShiftState Shift)
     default:
         break;
     }
+    if (!alive) return;
     // The key is used up: OnKeyDown sees 0. The integer wheel's handler is passed over, as a
     // handler that put a key back would make it step its own integer value and text.
     Key = 0;

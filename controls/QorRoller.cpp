@@ -276,8 +276,10 @@ void TQorRoller::StepDown()
 
 void TQorRoller::KeyDown(std::uint16_t& Key, TShiftState Shift)
 {
+    // Any handler on the way may free this roller: look at it again only while it is there.
+    const QPointer<TQorRoller> alive(this);
     TCustomControl::KeyDown(Key, Shift);
-    if (!FAllowPush) return;
+    if (!alive || !FAllowPush) return;
     if (Key == VK_UP)
         StepUp();
     else if (Key == VK_DOWN)
@@ -286,6 +288,7 @@ void TQorRoller::KeyDown(std::uint16_t& Key, TShiftState Shift)
 
 void TQorRoller::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    const QPointer<TQorRoller> alive(this);
     if (FAllowPush && Button == mbLeft) {
         const int third = Height() / 3;
         if (Y < third)
@@ -293,20 +296,24 @@ void TQorRoller::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
         else if (Y > 2 * third)
             StepDown();
     }
+    if (!alive) return;
     if (TabStop()) SetFocus();
+    if (!alive) return;
     TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 
 void TQorRoller::DoEnter()
 {
+    const QPointer<TQorRoller> alive(this);
     TCustomControl::DoEnter();
-    Invalidate();
+    if (alive) Invalidate();
 }
 
 void TQorRoller::DoExit()
 {
+    const QPointer<TQorRoller> alive(this);
     TCustomControl::DoExit();
-    Invalidate();
+    if (alive) Invalidate();
 }
 
 int TQorRoller::WMNCHitTest(int, int)

@@ -6,6 +6,8 @@
 #include "QorAccessible.h"
 #include "SystemNames.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -149,7 +151,10 @@ void TQorWheel::DoChange()
 
 void TQorWheel::KeyDown(std::uint16_t& Key, TShiftState Shift)
 {
+    // A handler of OnKeyDown may free this wheel.
+    const QPointer<TQorWheel> alive(this);
     TCustomControl::KeyDown(Key, Shift);
+    if (!alive) return;
     const std::int64_t value = FValue;
     switch (Key) {
     case VK_PRIOR:
@@ -171,8 +176,9 @@ void TQorWheel::KeyDown(std::uint16_t& Key, TShiftState Shift)
 
 void TQorWheel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    const QPointer<TQorWheel> alive(this);
     TCustomControl::MouseDown(Button, Shift, X, Y);
-    if (TabStop()) SetFocus();
+    if (alive && TabStop()) SetFocus();
 }
 
 // ---- Layout and appearance -----------------------------------------------------------------
@@ -355,14 +361,16 @@ unsigned TQorWheel::WMGetDlgCode()
 
 void TQorWheel::DoEnter()
 {
+    const QPointer<TQorWheel> alive(this);
     TCustomControl::DoEnter();
-    Invalidate();
+    if (alive) Invalidate();
 }
 
 void TQorWheel::DoExit()
 {
+    const QPointer<TQorWheel> alive(this);
     TCustomControl::DoExit();
-    Invalidate();
+    if (alive) Invalidate();
 }
 
 // ---- Spinning ------------------------------------------------------------------------------

@@ -1,12 +1,21 @@
 #include <QorWheel/Controls.h>
 
+#include <QorWheel/Menus.h>
 #include <QorWheel/SysUtils.h>
 
 #include "SystemNames.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <bit>
+#include <deque>
 
 std::uint16_t QtKeyToVirtualKey(int QtKey)
 {
@@ -72,7 +81,274 @@ bool IsArrowKey(int QtKey)
            QtKey == Qt::Key_Right;
 }
 
+TMouseButton ButtonFrom(Qt::MouseButton Button)
+{
+    switch (Button) {
+    case Qt::LeftButton:
+        return mbLeft;
+    case Qt::RightButton:
+        return mbRight;
+    case Qt::MiddleButton:
+        return mbMiddle;
+    default:
+        break;
+    }
+    // Back is Qt's fourth button bit; every button from there on is an extra one, never the left.
+    const int bit = std::countr_zero(static_cast<unsigned>(Button));
+    return static_cast<TMouseButton>(mbExtra1 + std::clamp(bit - 3, 0, 200));
+}
+
+// Qt follows a right press that came from the window system by a context-menu event to the
+// same control, which it reaches through a pointer of its own (on Windows it does so after
+// the release instead, and the press is safe).
+bool ContextMenuFollows(const QMouseEvent* Event)
+{
+#ifdef Q_OS_WIN
+    (void)Event;
+    return false;
+#else
+    return Event->button() == Qt::RightButton &&
+           QGuiApplication::mouseButtons().testFlag(Qt::RightButton);
+#endif
+}
+
+// Where the mouse was last seen by a control, in screen coordinates: where a drag that code
+// begins starts from.
+QPoint LastMouse;
+
+struct TFocusNote
+{
+    QPointer<TCustomControl> Control;
+    bool Entered;
+};
+std::deque<TFocusNote> FocusNotes;
+bool FocusNotesPosted = false;
+
+// The controls of Window (itself included) that have had OnEnter and not yet OnExit.
+QList<QPointer<TCustomControl>> EnteredIn(QWidget* Window,
+                                          const std::function<bool(TCustomControl*)>& Entered)
+{
+    QList<QPointer<TCustomControl>> entered;
+    if (auto* self = qobject_cast<TCustomControl*>(Window); self && Entered(self))
+        entered.append(self);
+    for (TCustomControl* control : Window->findChildren<TCustomControl*>())
+        if (Entered(control)) entered.append(control);
+    return entered;
+}
+
 } // namespace
+
+Qt::CursorShape CursorShape(TCursor Cursor)
+{
+    switch (Cursor) {
+    case crNone:
+        return Qt::BlankCursor;
+    case crCross:
+        return Qt::CrossCursor;
+    case crIBeam:
+        return Qt::IBeamCursor;
+    case crSizeNESW:
+        return Qt::SizeBDiagCursor;
+    case crSizeNS:
+        return Qt::SizeVerCursor;
+    case crSizeNWSE:
+        return Qt::SizeFDiagCursor;
+    case crSizeWE:
+        return Qt::SizeHorCursor;
+    case crUpArrow:
+        return Qt::UpArrowCursor;
+    case crHourGlass:
+        return Qt::WaitCursor;
+    case crDrag:
+        return Qt::DragMoveCursor;
+    case crNoDrop:
+    case crNo:
+        return Qt::ForbiddenCursor;
+    case crHSplit:
+        return Qt::SplitHCursor;
+    case crVSplit:
+        return Qt::SplitVCursor;
+    case crMultiDrag:
+        return Qt::DragCopyCursor;
+    case crAppStart:
+        return Qt::BusyCursor;
+    case crHelp:
+        return Qt::WhatsThisCursor;
+    case crHandPoint:
+        return Qt::PointingHandCursor;
+    case crSizeAll:
+        return Qt::SizeAllCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
+TCursor TDragObject::GetDragCursor(bool Accepted, int, int)
+{
+    return Accepted ? crDrag : crNoDrop;
+}
+
+// ---- Drag and drop within one window -------------------------------------------------------
+
+// The one drag in progress: the source holds the mouse and the keyboard, and each move asks
+// the control under the mouse whether it takes the drop.
+class TDragSession
+{
+public:
+    static bool Active() { return State().Active; }
+    static TCustomControl* Source() { return State().Source; }
+    static void Start(TCustomControl* Control, QPoint Global);
+    static void MoveTo(QPoint Global);
+    static void Finish(bool Drop, QPoint Global);
+    // The source goes away: the drag ends without events.
+    static void Abandon(TCustomControl* Control);
+
+private:
+    struct TState
+    {
+        bool Active = false;
+        QPointer<TCustomControl> Source;
+        QPointer<TDragObject> Object;
+        QPointer<TCustomControl> Target;
+        bool Accepted = false;
+    };
+    static TState& State()
+    {
+        static TState state;
+        return state;
+    }
+    static QObject* SourceObject();
+    static TCustomControl* TargetAt(QPoint Global);
+    static bool AskTarget(TCustomControl* Target, QPoint Global, TDragState DragState);
+    static void ShowCursor(QPoint Global);
+    static void End();
+};
+
+void TDragSession::Start(TCustomControl* Control, QPoint Global)
+{
+    const QPointer<TCustomControl> source(Control);
+    TDragObject* object = nullptr;
+    GuardEvent([&] { Control->DoStartDrag(object); });
+    if (!source || Active()) return;
+    TState& s = State();
+    s.Active = true;
+    s.Source = Control;
+    s.Object = object;
+    s.Target = nullptr;
+    s.Accepted = false;
+    Control->grabMouse();
+    Control->grabKeyboard();
+    QGuiApplication::setOverrideCursor(QCursor(CursorShape(crNoDrop)));
+    MoveTo(Global);
+}
+
+QObject* TDragSession::SourceObject()
+{
+    const TState& s = State();
+    if (s.Object) return s.Object;
+    return s.Source;
+}
+
+TCustomControl* TDragSession::TargetAt(QPoint Global)
+{
+    QWidget* window = State().Source->window();
+    const QPoint local = window->mapFromGlobal(Global);
+    if (!window->rect().contains(local)) return nullptr;
+    // Rollers inside a wheel let the mouse through, so the wheel is the target.
+    QWidget* hit = window->childAt(local);
+    if (!hit) hit = window;
+    for (QWidget* w = hit; w; w = w->parentWidget()) {
+        auto* control = qobject_cast<TCustomControl*>(w);
+        if (control && control->isEnabled()) return control;
+        if (w == window) break;
+    }
+    return nullptr;
+}
+
+bool TDragSession::AskTarget(TCustomControl* Target, QPoint Global, TDragState DragState)
+{
+    const QPoint at = Target->mapFromGlobal(Global);
+    bool accept = false;
+    QObject* source = SourceObject();
+    GuardEvent([&] { Target->DragOver(source, at.x(), at.y(), DragState, accept); });
+    return accept;
+}
+
+void TDragSession::MoveTo(QPoint Global)
+{
+    TState& s = State();
+    if (!s.Active) return;
+    TCustomControl* target = TargetAt(Global);
+    if (target != s.Target) {
+        if (TCustomControl* left = s.Target) {
+            s.Target = nullptr;
+            s.Accepted = false;
+            AskTarget(left, Global, dsDragLeave);
+            // A handler may have ended the drag, or freed the control it entered.
+            if (!s.Active) return;
+            target = TargetAt(Global);
+        }
+        s.Target = target;
+        if (target) s.Accepted = AskTarget(target, Global, dsDragEnter);
+    } else if (target) {
+        s.Accepted = AskTarget(target, Global, dsDragMove);
+    }
+    if (!s.Active) return;
+    if (!s.Target) s.Accepted = false;
+    ShowCursor(Global);
+}
+
+void TDragSession::ShowCursor(QPoint Global)
+{
+    const TState& s = State();
+    TCursor cursor = s.Accepted ? s.Source->DragCursor() : crNoDrop;
+    if (s.Object) {
+        const QPoint at = s.Target ? s.Target->mapFromGlobal(Global) : Global;
+        cursor = s.Object->GetDragCursor(s.Accepted, at.x(), at.y());
+    }
+    QGuiApplication::changeOverrideCursor(QCursor(CursorShape(cursor)));
+}
+
+void TDragSession::End()
+{
+    TState& s = State();
+    if (!s.Active) return;
+    if (s.Source) {
+        s.Source->releaseMouse();
+        s.Source->releaseKeyboard();
+    }
+    s = TState();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void TDragSession::Finish(bool Drop, QPoint Global)
+{
+    if (!Active()) return;
+    TState& s = State();
+    const QPointer<TCustomControl> source = s.Source;
+    const QPointer<TCustomControl> target = s.Target;
+    const QPointer<TDragObject> object = s.Object;
+    const bool dropped = Drop && target && s.Accepted;
+    // Over before any handler runs, so that a handler may begin the next one.
+    End();
+    const QPoint at = target ? target->mapFromGlobal(Global) : QPoint();
+    QObject* what = object ? static_cast<QObject*>(object) : source;
+    if (dropped) {
+        GuardEvent([&] { target->DragDrop(what, at.x(), at.y()); });
+    } else if (target) {
+        bool ignored = false;
+        GuardEvent([&] { target->DragOver(what, at.x(), at.y(), dsDragLeave, ignored); });
+    }
+    if (!source) return;
+    TCustomControl* droppedOn = dropped ? target.data() : nullptr;
+    GuardEvent(
+        [&] { source->DoEndDrag(droppedOn, droppedOn ? at.x() : 0, droppedOn ? at.y() : 0); });
+}
+
+void TDragSession::Abandon(TCustomControl* Control)
+{
+    if (Active() && State().Source == Control) End();
+}
 
 TCustomControl::TCustomControl(TComponent* AOwner)
     : QWidget(nullptr), TComponent(AOwner), FFont(std::make_unique<TFont>())
@@ -83,11 +359,14 @@ TCustomControl::TCustomControl(TComponent* AOwner)
     };
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
+    // OnMouseMove fires without a button held too.
+    setMouseTracking(true);
     UpdateBackground();
 }
 
 TCustomControl::~TCustomControl()
 {
+    TDragSession::Abandon(this);
     IncludeState(csDestroying);
     DestroyComponents();
     FFont->OnChange = nullptr;
@@ -155,6 +434,80 @@ void TCustomControl::SetTabStop(bool Value)
     setFocusPolicy(Value ? Qt::TabFocus : Qt::NoFocus);
 }
 
+void TCustomControl::SetShowHint(bool Value)
+{
+    if (Value == FShowHint) return;
+    FShowHint = Value;
+    FParentShowHint = false;
+    for (TCustomControl* child : findChildren<TCustomControl*>(Qt::FindDirectChildrenOnly))
+        child->ParentShowHintChanged();
+}
+
+void TCustomControl::SetParentShowHint(bool Value)
+{
+    if (Value == FParentShowHint) return;
+    FParentShowHint = Value;
+    ParentShowHintChanged();
+}
+
+void TCustomControl::ParentShowHintChanged()
+{
+    // Any parent that publishes ShowHint leads: another control, or the form.
+    if (!FParentShowHint || !parentWidget()) return;
+    const QVariant parent = parentWidget()->property("ShowHint");
+    if (!parent.isValid()) return;
+    SetShowHint(parent.toBool());
+    FParentShowHint = true;
+}
+
+TPopupMenu* TCustomControl::PopupMenu() const
+{
+    return FPopupMenu;
+}
+
+void TCustomControl::SetPopupMenu(TPopupMenu* Value)
+{
+    FPopupMenu = Value;
+}
+
+void TCustomControl::BeginDrag(bool Immediate, int Threshold)
+{
+    if (TDragSession::Active()) return;
+    if (Immediate) {
+        FDragArmed = false;
+        TDragSession::Start(this, LastMouse);
+        return;
+    }
+    FDragArmed = true;
+    FDragFrom = LastMouse;
+    FDragThreshold = Threshold < 0 ? QApplication::startDragDistance() : Threshold;
+}
+
+void TCustomControl::EndDrag(bool Drop)
+{
+    FDragArmed = false;
+    if (Dragging()) TDragSession::Finish(Drop, LastMouse);
+}
+
+bool TCustomControl::Dragging() const
+{
+    return TDragSession::Active() && TDragSession::Source() == this;
+}
+
+void TCustomControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept)
+{
+    // A control takes drops only through a handler, which may still refuse.
+    Accept = false;
+    if (!FOnDragOver) return;
+    Accept = true;
+    FOnDragOver(this, Source, X, Y, State, Accept);
+}
+
+void TCustomControl::DragDrop(TObject* Source, int X, int Y)
+{
+    if (FOnDragDrop) FOnDragDrop(this, Source, X, Y);
+}
+
 void TCustomControl::SetParent(QWidget* AParent)
 {
     if (AParent == parentWidget()) return;
@@ -194,6 +547,46 @@ void TCustomControl::DoExit()
     if (FOnExit) FOnExit(this);
 }
 
+void TCustomControl::MouseMove(TShiftState Shift, int X, int Y)
+{
+    if (FOnMouseMove) FOnMouseMove(this, Shift, X, Y);
+}
+
+void TCustomControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (FOnMouseUp) FOnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TCustomControl::KeyUp(std::uint16_t& Key, TShiftState Shift)
+{
+    if (FOnKeyUp) FOnKeyUp(this, Key, Shift);
+}
+
+void TCustomControl::KeyPress(char& Key)
+{
+    if (FOnKeyPress) FOnKeyPress(this, Key);
+}
+
+void TCustomControl::Click()
+{
+    if (FOnClick) FOnClick(this);
+}
+
+void TCustomControl::DblClick()
+{
+    if (FOnDblClick) FOnDblClick(this);
+}
+
+void TCustomControl::DoStartDrag(TDragObject*& DragObject)
+{
+    if (FOnStartDrag) FOnStartDrag(this, DragObject);
+}
+
+void TCustomControl::DoEndDrag(TObject* Target, int X, int Y)
+{
+    if (FOnEndDrag) FOnEndDrag(this, Target, X, Y);
+}
+
 int TCustomControl::WMNCHitTest(int, int)
 {
     return HTCLIENT;
@@ -228,33 +621,253 @@ void TCustomControl::SizeChanged()
 
 void TCustomControl::keyPressEvent(QKeyEvent* Event)
 {
+    if (Dragging()) {
+        // A drag holds the keyboard: Escape calls it off, other keys do nothing.
+        if (Event->key() == Qt::Key_Escape) TDragSession::Finish(false, LastMouse);
+        Event->accept();
+        return;
+    }
+    const QPointer<TCustomControl> alive(this);
+    FireFocusNotes();
+    if (!alive) {
+        Event->accept();
+        return;
+    }
     std::uint16_t key = QtKeyToVirtualKey(Event->key());
     const TShiftState shift = ShiftFrom(Event->modifiers());
     GuardEvent([&] { KeyDown(key, shift); });
     Event->accept();
+    // The character follows even when OnKeyDown cleared the key, as on the platform.
+    if (alive) FireKeyPress(Event->text());
+}
+
+void TCustomControl::FireKeyPress(const QString& Text)
+{
+    const QPointer<TCustomControl> alive(this);
+    for (const char32_t code : Text.toUcs4()) {
+        if (code == 0x7f) continue; // Delete is a key, not a character
+        // The platform's characters are 8 bits wide; any other comes as '?'.
+        char key = code < 0x100 ? static_cast<char>(code) : '?';
+        GuardEvent([&] { KeyPress(key); });
+        if (!alive) return;
+    }
+}
+
+void TCustomControl::keyReleaseEvent(QKeyEvent* Event)
+{
+    Event->accept();
+    // A held key repeats its press only, as on the platform.
+    if (Event->isAutoRepeat() || Dragging()) return;
+    const QPointer<TCustomControl> alive(this);
+    FireFocusNotes();
+    if (!alive) return;
+    std::uint16_t key = QtKeyToVirtualKey(Event->key());
+    const TShiftState shift = ShiftFrom(Event->modifiers());
+    GuardEvent([&] { KeyUp(key, shift); });
 }
 
 void TCustomControl::mousePressEvent(QMouseEvent* Event)
 {
-    TMouseButton button = mbLeft;
-    if (Event->button() == Qt::RightButton)
-        button = mbRight;
-    else if (Event->button() == Qt::MiddleButton)
-        button = mbMiddle;
+    // Accepted before any handler runs: Qt must not offer the press to the parent through a
+    // control that a handler has freed.
+    Event->accept();
+    LastMouse = Event->globalPosition().toPoint();
+    const QPointer<TCustomControl> alive(this);
+    FireFocusNotes();
+    if (alive) FirePendingPress();
+    if (!alive) return;
+    if (Dragging()) {
+        // The left button's release drops; any other button calls the drag off.
+        if (Event->button() != Qt::LeftButton) TDragSession::Finish(false, LastMouse);
+        return;
+    }
+    const TMouseButton button = ButtonFrom(Event->button());
     const TShiftState shift = ShiftFrom(Event->modifiers(), Event->buttons());
     const QPoint at = Event->position().toPoint();
-    GuardEvent([&] { MouseDown(button, shift, at.x(), at.y()); });
+    if (ContextMenuFollows(Event)) {
+        // Qt is not done with this control yet: the press waits for the context-menu event,
+        // so that a handler may free the control.
+        FPendingPress = {true, button, shift, at};
+        QTimer::singleShot(0, this, [this] { FirePendingPress(); });
+        return;
+    }
+    Press(button, shift, at, false);
+}
+
+void TCustomControl::mouseDoubleClickEvent(QMouseEvent* Event)
+{
     Event->accept();
+    LastMouse = Event->globalPosition().toPoint();
+    const QPointer<TCustomControl> alive(this);
+    FireFocusNotes();
+    if (alive) FirePendingPress();
+    if (!alive || Dragging()) return;
+    Press(ButtonFrom(Event->button()), ShiftFrom(Event->modifiers(), Event->buttons()) | ssDouble,
+          Event->position().toPoint(), true);
 }
 
-void TCustomControl::focusInEvent(QFocusEvent*)
+void TCustomControl::Press(TMouseButton Button, TShiftState Shift, QPoint At, bool Double)
 {
-    GuardEvent([this] { DoEnter(); });
+    const QPointer<TCustomControl> alive(this);
+    if (Button == mbLeft) {
+        // The release of a single press makes a click; a double click is one of its own.
+        FClicked = FClickEvents && !Double;
+        if (Double && FClickEvents) {
+            GuardEvent([this] { DblClick(); });
+            if (!alive) return;
+        }
+    }
+    if (Button == mbRight) FRightPressed = true;
+    GuardEvent([&] { MouseDown(Button, Shift, At.x(), At.y()); });
+    if (!alive) return;
+    if (Button == mbLeft && !Double && FDragMode == dmAutomatic && !TDragSession::Active())
+        BeginDrag(false);
 }
 
-void TCustomControl::focusOutEvent(QFocusEvent*)
+void TCustomControl::FirePendingPress()
 {
-    GuardEvent([this] { DoExit(); });
+    if (!FPendingPress.Pending) return;
+    FPendingPress.Pending = false;
+    Press(FPendingPress.Button, FPendingPress.Shift, FPendingPress.At, false);
+}
+
+void TCustomControl::mouseReleaseEvent(QMouseEvent* Event)
+{
+    Event->accept();
+    LastMouse = Event->globalPosition().toPoint();
+    const QPointer<TCustomControl> alive(this);
+    FireFocusNotes();
+    if (alive) FirePendingPress();
+    if (!alive) return;
+    const TMouseButton button = ButtonFrom(Event->button());
+    if (Dragging()) {
+        if (button == mbLeft) TDragSession::Finish(true, LastMouse);
+        return;
+    }
+    const QPoint at = Event->position().toPoint();
+    if (button == mbLeft) {
+        FDragArmed = false;
+        const bool clicked = FClicked && rect().contains(at);
+        FClicked = false;
+        if (clicked) GuardEvent([this] { Click(); });
+        if (!alive) return;
+    }
+    const bool popup = button == mbRight && FRightPressed;
+    if (button == mbRight) FRightPressed = false;
+    const TShiftState shift = ShiftFrom(Event->modifiers(), Event->buttons());
+    GuardEvent([&] { MouseUp(button, shift, at.x(), at.y()); });
+    // The platform shows the popup menu once the right button is up.
+    if (alive && popup) GuardEvent([&] { PopupContextMenu(LastMouse); });
+}
+
+void TCustomControl::mouseMoveEvent(QMouseEvent* Event)
+{
+    Event->accept();
+    LastMouse = Event->globalPosition().toPoint();
+    const QPointer<TCustomControl> alive(this);
+    FireFocusNotes();
+    if (alive) FirePendingPress();
+    if (!alive) return;
+    if (Dragging()) {
+        TDragSession::MoveTo(LastMouse);
+        return;
+    }
+    if (FDragArmed && (LastMouse - FDragFrom).manhattanLength() >= FDragThreshold) {
+        FDragArmed = false;
+        TDragSession::Start(this, LastMouse);
+        return;
+    }
+    const QPoint at = Event->position().toPoint();
+    const TShiftState shift = ShiftFrom(Event->modifiers(), Event->buttons());
+    GuardEvent([&] { MouseMove(shift, at.x(), at.y()); });
+}
+
+bool TCustomControl::PopupContextMenu(const QPoint& Global)
+{
+    // A control without a menu of its own shows its parent's, as the platform does.
+    for (QWidget* w = this; w; w = w->parentWidget()) {
+        auto* control = qobject_cast<TCustomControl*>(w);
+        if (!control || !control->FPopupMenu || !control->FPopupMenu->AutoPopup()) continue;
+        TPopupMenu* menu = control->FPopupMenu;
+        menu->SetPopupComponent(control);
+        menu->Popup(Global.x(), Global.y());
+        return true;
+    }
+    return false;
+}
+
+void TCustomControl::FocusChanged(const QFocusEvent* Event)
+{
+    if (Event->gotFocus()) {
+        // A window that is activated again, or a popup that closes, hands the focus back to
+        // the control that had it within the form: no change of focus, nothing to fire.
+        if (!FEntered) EnterFocus();
+        return;
+    }
+    const Qt::FocusReason reason = Event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+    LeaveFocus();
+}
+
+void TCustomControl::EnterFocus()
+{
+    // Focus that moved on while the window was inactive is seen only here and in FocusMoved.
+    static QPointer<QApplication> watched;
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()); app != watched) {
+        watched = app;
+        if (app) QObject::connect(app, &QApplication::focusChanged, app, &FocusMoved);
+    }
+    const auto entered = [](TCustomControl* Control) { return Control->FEntered; };
+    for (const QPointer<TCustomControl>& other : EnteredIn(window(), entered))
+        if (other && other != this) other->LeaveFocus();
+    FEntered = true;
+    NoteFocus(this, true);
+}
+
+void TCustomControl::LeaveFocus()
+{
+    if (!FEntered) return;
+    FEntered = false;
+    NoteFocus(this, false);
+}
+
+void TCustomControl::NoteFocus(TCustomControl* Control, bool Entered)
+{
+    FocusNotes.push_back({Control, Entered});
+    if (FocusNotesPosted) return;
+    FocusNotesPosted = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        FocusNotesPosted = false;
+        FireFocusNotes();
+    });
+}
+
+void TCustomControl::FireFocusNotes()
+{
+    while (!FocusNotes.empty()) {
+        const TFocusNote note = FocusNotes.front();
+        FocusNotes.pop_front();
+        if (!note.Control) continue;
+        if (note.Entered)
+            GuardEvent([&note] { note.Control->DoEnter(); });
+        else
+            GuardEvent([&note] { note.Control->DoExit(); });
+    }
+}
+
+void TCustomControl::SetFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+    FireFocusNotes();
+}
+
+void TCustomControl::FocusMoved(QWidget*, QWidget* Now)
+{
+    // The focus went to a widget that is no control of ours, such as a spin edit's box.
+    if (!Now) return;
+    const auto entered = [](TCustomControl* Control) { return Control->FEntered; };
+    for (const QPointer<TCustomControl>& control : EnteredIn(Now->window(), entered))
+        if (control && control != Now && !control->isAncestorOf(Now)) control->LeaveFocus();
 }
 
 bool TCustomControl::event(QEvent* Event)
@@ -268,9 +881,37 @@ bool TCustomControl::event(QEvent* Event)
             return true;
         }
         break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        // Qt goes on with the control after its focus handler: ours run once it is done, so
+        // that they may free the control.
+        const QPointer<TCustomControl> alive(this);
+        const bool result = QWidget::event(Event);
+        if (alive) FocusChanged(static_cast<QFocusEvent*>(Event));
+        return result;
+    }
     case QEvent::ParentChange:
         UpdateMouseTransparency();
+        ParentShowHintChanged();
         break;
+    case QEvent::ToolTip:
+        // The hint shows only while ShowHint is set.
+        if (!FShowHint) return true;
+        break;
+    case QEvent::ContextMenu: {
+        auto* menu = static_cast<QContextMenuEvent*>(Event);
+        Event->accept();
+        if (menu->reason() == QContextMenuEvent::Mouse) {
+            // The right press that waited for this event; the menu shows on the release.
+            FirePendingPress();
+            return true;
+        }
+        const QPointer<TCustomControl> alive(this);
+        bool shown = false;
+        GuardEvent([&] { shown = PopupContextMenu(menu->globalPos()); });
+        if (alive && !shown) Event->ignore();
+        return true;
+    }
     default:
         break;
     }

@@ -4,6 +4,7 @@
 #include <QorWheel/Dialogs.h>
 #include <QorWheel/Forms.h>
 #include <QorWheel/Graphics.h>
+#include <QorWheel/Menus.h>
 #include <QorWheel/StdCtrls.h>
 
 #include <QFile>
@@ -316,6 +317,8 @@ namespace {
 struct TRegistry
 {
     std::map<std::string, TComponentFactory, std::less<>> Classes;
+    // The classes by their meta-objects: which properties can name a component.
+    std::map<std::string, const QMetaObject*, std::less<>> Metas;
     std::map<const QMetaObject*, std::map<QByteArray, TEventBinder>> Events;
 
     template <typename T> void Add()
@@ -323,12 +326,11 @@ struct TRegistry
         Classes[T::staticMetaObject.className()] = [](TComponent* Owner) -> TComponent* {
             return new T(Owner);
         };
+        Metas[T::staticMetaObject.className()] = &T::staticMetaObject;
     }
     template <typename T, typename TSetter> void AddEvent(const char* Name, TSetter Setter)
     {
-        Events[&T::staticMetaObject][Name] = [Setter](QObject* Instance, TNotifyEvent Handler) {
-            (static_cast<T*>(Instance)->*Setter)(std::move(Handler));
-        };
+        Events[&T::staticMetaObject][Name] = EventBinder<T>(Setter);
     }
 };
 
@@ -342,11 +344,27 @@ TRegistry MakeRegistry()
     registry.Add<TSpinEdit>();
     registry.Add<TFontDialog>();
     registry.Add<TColorDialog>();
-    registry.AddEvent<TCustomControl>("OnEnter", &TCustomControl::SetOnEnter);
-    registry.AddEvent<TCustomControl>("OnExit", &TCustomControl::SetOnExit);
-    registry.AddEvent<TButton>("OnClick", &TButton::SetOnClick);
-    registry.AddEvent<TRadioGroup>("OnClick", &TRadioGroup::SetOnClick);
+    registry.Add<TPopupMenu>();
+    registry.Add<TMenuItem>();
+    // Every control publishes the layer's events; descendants find them here.
+    using C = TCustomControl;
+    registry.AddEvent<C>("OnMouseDown", &C::SetOnMouseDown);
+    registry.AddEvent<C>("OnMouseMove", &C::SetOnMouseMove);
+    registry.AddEvent<C>("OnMouseUp", &C::SetOnMouseUp);
+    registry.AddEvent<C>("OnEnter", &C::SetOnEnter);
+    registry.AddEvent<C>("OnExit", &C::SetOnExit);
+    registry.AddEvent<C>("OnKeyDown", &C::SetOnKeyDown);
+    registry.AddEvent<C>("OnKeyUp", &C::SetOnKeyUp);
+    registry.AddEvent<C>("OnKeyPress", &C::SetOnKeyPress);
+    registry.AddEvent<C>("OnClick", &C::SetOnClick);
+    registry.AddEvent<C>("OnDblClick", &C::SetOnDblClick);
+    registry.AddEvent<C>("OnDragDrop", &C::SetOnDragDrop);
+    registry.AddEvent<C>("OnDragOver", &C::SetOnDragOver);
+    registry.AddEvent<C>("OnStartDrag", &C::SetOnStartDrag);
+    registry.AddEvent<C>("OnEndDrag", &C::SetOnEndDrag);
     registry.AddEvent<TSpinEdit>("OnChange", &TSpinEdit::SetOnChange);
+    registry.AddEvent<TMenuItem>("OnClick", &TMenuItem::SetOnClick);
+    registry.AddEvent<TPopupMenu>("OnPopup", &TPopupMenu::SetOnPopup);
     return registry;
 }
 
@@ -354,6 +372,15 @@ TRegistry& Registry()
 {
     static TRegistry registry = MakeRegistry();
     return registry;
+}
+
+// Whether a property of this class holds a component that a description names.
+bool HoldsComponent(const QMetaObject* Class)
+{
+    if (!Class) return false;
+    for (const auto& [name, meta] : Registry().Metas)
+        if (meta->inherits(Class)) return true;
+    return false;
 }
 
 const TEventBinder* FindEvent(const QMetaObject* Meta, const QByteArray& Name)
@@ -373,6 +400,7 @@ const TEventBinder* FindEvent(const QMetaObject* Meta, const QByteArray& Name)
 void RegisterComponentClass(const QMetaObject& Meta, TComponentFactory Factory)
 {
     Registry().Classes[Meta.className()] = std::move(Factory);
+    Registry().Metas[Meta.className()] = &Meta;
 }
 
 void RegisterEvent(const QMetaObject& Meta, const QByteArray& Name, TEventBinder Binder)
@@ -503,7 +531,19 @@ private:
     {
         throw EReadError(Place(FSource, Line, Where, What));
     }
-    void ReadComponent(const TStoredObject& Stored, QWidget* Parent);
+    struct TFixup
+    {
+        QObject* Instance;
+        QMetaProperty Writer;
+        const TStoredProperty* Property;
+        std::string Where;
+    };
+
+    void ReadComponent(const TStoredObject& Stored, QWidget* Parent, TComponent* ParentComponent);
+    // A property that names a component; one stored further on is named once all are read.
+    bool ReferComponent(QObject* Instance, const QMetaProperty& Writer,
+                        const TStoredProperty& Property, const std::string& Where, bool Late);
+    TComponent* FindComponent(const std::string& Name) const;
     void SetField(const TStoredObject& Stored, QObject* Instance);
     void OfferParentSettings(TCustomControl* Control, QWidget* Parent) const;
     void ApplyProperty(QObject* Instance, const std::string& Owner,
@@ -518,6 +558,7 @@ private:
     std::string FSource;
     std::vector<TCreated> FCreated;
     std::vector<QMetaProperty> FFields;
+    std::vector<TFixup> FFixups;
 };
 
 void TReader::Read(const TStoredObject& Root)
@@ -532,7 +573,9 @@ void TReader::Read(const TStoredObject& Root)
         for (const TStoredProperty& property : Root.Properties)
             ApplyProperty(FForm, Root.Name, property);
         for (const TStoredObject& stored : Root.Components)
-            ReadComponent(stored, FForm);
+            ReadComponent(stored, FForm, nullptr);
+        for (const TFixup& fixup : FFixups)
+            ReferComponent(fixup.Instance, fixup.Writer, *fixup.Property, fixup.Where, true);
         FForm->ExcludeState(csReading);
 
         // The layout was made for the stored text height of the form font.
@@ -557,7 +600,8 @@ void TReader::Read(const TStoredObject& Root)
     }
 }
 
-void TReader::ReadComponent(const TStoredObject& Stored, QWidget* Parent)
+void TReader::ReadComponent(const TStoredObject& Stored, QWidget* Parent,
+                            TComponent* ParentComponent)
 {
     const auto& classes = Registry().Classes;
     const auto factory = classes.find(Stored.ClassName);
@@ -582,6 +626,8 @@ void TReader::ReadComponent(const TStoredObject& Stored, QWidget* Parent)
     SetField(Stored, instance);
     auto* control = dynamic_cast<TCustomControl*>(component);
     if (control) control->SetParent(Parent);
+    // Anything else stored inside a component joins it: an item its menu.
+    if (!control && ParentComponent) component->SetParentComponent(ParentComponent);
     for (const TStoredProperty& property : Stored.Properties)
         ApplyProperty(instance, Stored.Name, property);
     if (control) OfferParentSettings(control, Parent);
@@ -589,7 +635,7 @@ void TReader::ReadComponent(const TStoredObject& Stored, QWidget* Parent)
 
     auto* holder = qobject_cast<QWidget*>(instance);
     for (const TStoredObject& child : Stored.Components)
-        ReadComponent(child, holder ? holder : Parent);
+        ReadComponent(child, holder ? holder : Parent, component);
 }
 
 void TReader::SetField(const TStoredObject& Stored, QObject* Instance)
@@ -630,6 +676,10 @@ void TReader::OfferParentSettings(TCustomControl* Control, QWidget* Parent) cons
         Control->SetCtl3D(parent->Ctl3D());
         Control->SetParentCtl3D(true);
     }
+    if (Control->ParentShowHint()) {
+        Control->SetShowHint(parent->ShowHint());
+        Control->SetParentShowHint(true);
+    }
 }
 
 void TReader::ApplyProperty(QObject* Instance, const std::string& Owner,
@@ -657,10 +707,12 @@ void TReader::ApplyProperty(QObject* Instance, const std::string& Owner,
         if (Property.Value.Kind != TStoredValue::Identifier)
             Fail(Property.Line, where,
                  "the name of a handler expected, found " + Describe(Property.Value));
-        TNotifyEvent handler = FForm->MethodAddress(QString::fromStdString(Property.Value.Text));
-        if (!handler) Fail(Property.Line, where, "the form has no handler " + Property.Value.Text);
-        (*binder)(target, std::move(handler));
-        return;
+        const QString handler = QString::fromStdString(Property.Value.Text);
+        if ((*binder)(target, FForm, handler)) return;
+        if (FForm->HasMethod(handler))
+            Fail(Property.Line, where,
+                 "the handler " + Property.Value.Text + " does not fit the event's parameters");
+        Fail(Property.Line, where, "the form has no handler " + Property.Value.Text);
     }
 
     const QMetaObject* meta = target->metaObject();
@@ -668,6 +720,7 @@ void TReader::ApplyProperty(QObject* Instance, const std::string& Owner,
     if (index < 0) Fail(Property.Line, where, "unknown property");
     const QMetaProperty writer = meta->property(index);
     if (!writer.isWritable()) Fail(Property.Line, where, "the property is read-only");
+    if (ReferComponent(target, writer, Property, where, false)) return;
     const QVariant value = Convert(writer, Property, where);
     bool written = false;
     try {
@@ -800,6 +853,44 @@ long long TReader::IntegerValue(QMetaType Type, const TStoredProperty& Property,
     }
     if (!inRange) Fail(Property.Line, Where, text + " is out of range");
     return result;
+}
+
+TComponent* TReader::FindComponent(const std::string& Name) const
+{
+    if (FForm->Name() == Name) return FForm;
+    for (int i = 0; i < FForm->ComponentCount(); ++i)
+        if (FForm->Components(i)->Name() == Name) return FForm->Components(i);
+    return nullptr;
+}
+
+bool TReader::ReferComponent(QObject* Instance, const QMetaProperty& Writer,
+                             const TStoredProperty& Property, const std::string& Where, bool Late)
+{
+    const QMetaObject* expected = Writer.metaType().metaObject();
+    if (!(Writer.metaType().flags() & QMetaType::PointerToQObject) ||
+        Property.Value.Kind != TStoredValue::Identifier || !HoldsComponent(expected))
+        return false;
+    const std::string& name = Property.Value.Text;
+    QObject* object = nullptr;
+    if (name != "nil") {
+        TComponent* component = FindComponent(name);
+        if (!component && !Late) {
+            FFixups.push_back({Instance, Writer, &Property, Where});
+            return true;
+        }
+        if (!component) Fail(Property.Line, Where, "no component is named " + name);
+        object = dynamic_cast<QObject*>(component);
+        if (!object || !object->metaObject()->inherits(expected))
+            Fail(Property.Line, Where, name + " is no " + expected->className());
+    }
+    bool written = false;
+    try {
+        written = Writer.write(Instance, QVariant::fromValue(object));
+    } catch (const std::exception& e) {
+        Fail(Property.Line, Where, e.what());
+    }
+    if (!written) Fail(Property.Line, Where, "the component " + name + " was refused");
+    return true;
 }
 
 void TReader::Rollback()

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 TApplication* Application = nullptr;
@@ -136,6 +137,16 @@ void TForm::FontChanged()
     }
 }
 
+void TForm::SetShowHint(bool Value)
+{
+    FShowHint = Value;
+    for (TCustomControl* control : findChildren<TCustomControl*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->ParentShowHint()) continue;
+        control->SetShowHint(Value);
+        control->SetParentShowHint(true);
+    }
+}
+
 void TForm::OfferParentSettings(TCustomControl* Control) const
 {
     if (Control->ParentColor()) {
@@ -149,6 +160,10 @@ void TForm::OfferParentSettings(TCustomControl* Control) const
     if (Control->ParentCtl3D()) {
         Control->SetCtl3D(Ctl3D());
         Control->SetParentCtl3D(true);
+    }
+    if (Control->ParentShowHint()) {
+        Control->SetShowHint(FShowHint);
+        Control->SetParentShowHint(true);
     }
 }
 
@@ -214,20 +229,62 @@ void TForm::closeEvent(QCloseEvent* Event)
 
 TNotifyEvent TForm::MethodAddress(const QString& Name)
 {
+    return MethodAddressOf<TObject*>(Name);
+}
+
+namespace {
+
+// The type of a parameter that a handler takes by reference, which moc does not record: found
+// by the name written, the layer's names among those known.
+QMetaType WrittenType(QByteArray Name)
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        qRegisterMetaType<QObject*>("TObject*");
+        qRegisterMetaType<std::uint16_t>("std::uint16_t");
+        qRegisterMetaType<std::uint16_t>("uint16_t");
+        qRegisterMetaType<TShiftState>("TShiftState");
+        qRegisterMetaType<TColor>("TColor");
+        qRegisterMetaType<TFont*>("TFont*");
+        qRegisterMetaType<TDragObject*>("TDragObject*");
+    });
+    Name.chop(1); // the '&'
+    return QMetaType::fromName(QMetaObject::normalizedType(Name.constData()));
+}
+
+} // namespace
+
+int TForm::MethodIndex(const QString& Name, const QMetaType* Types, const bool* ByReference,
+                       int Count) const
+{
     const QByteArray name = Name.toLatin1();
     const QMetaObject* meta = metaObject();
     for (int i = meta->methodCount() - 1; i >= 0; --i) {
         const QMetaMethod method = meta->method(i);
         if (method.name() != name || method.methodType() == QMetaMethod::Signal ||
-            method.parameterCount() != 1 ||
-            method.parameterMetaType(0) != QMetaType::fromType<QObject*>())
+            method.parameterCount() != Count)
             continue;
-        return [this, i](TObject* Sender) {
-            void* arguments[] = {nullptr, &Sender};
-            QMetaObject::metacall(this, QMetaObject::InvokeMetaMethod, i, arguments);
-        };
+        const QList<QByteArray> written = method.parameterTypes();
+        bool fits = true;
+        for (int p = 0; p < Count && fits; ++p) {
+            const bool byReference = written[p].endsWith('&');
+            const QMetaType type =
+                byReference ? WrittenType(written[p]) : method.parameterMetaType(p);
+            fits = byReference == ByReference[p] && type == Types[p];
+        }
+        if (fits) return i;
     }
-    return {};
+    return -1;
+}
+
+bool TForm::HasMethod(const QString& Name) const
+{
+    const QByteArray name = Name.toLatin1();
+    const QMetaObject* meta = metaObject();
+    for (int i = meta->methodCount() - 1; i >= 0; --i)
+        if (meta->method(i).name() == name && meta->method(i).methodType() != QMetaMethod::Signal)
+            return true;
+    return false;
 }
 
 TForm* GetParentForm(const QWidget* Control)

@@ -129,9 +129,34 @@ void TLabel::paintEvent(QPaintEvent*)
 
 // ---- TButton, TBitBtn ----------------------------------------------------------------------
 
+namespace {
+
+// A focused button answers Return and Enter as it answers Space, as on the platform, without
+// becoming a default button of the window.
+class TPushButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        const int key = Event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            Event->accept();
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(Event);
+    }
+};
+
+} // namespace
+
 TButton::TButton(TComponent* AOwner) : TWidgetControl(AOwner)
 {
-    FButton = new QPushButton(this);
+    FButton = new TPushButton(this);
     FButton->setAutoDefault(false);
     Host(FButton);
     connect(FButton, &QPushButton::clicked, this, [this] { GuardEvent([this] { Click(); }); });
@@ -150,7 +175,7 @@ void TButton::SetCaption(const QString& Value)
 
 void TButton::Click()
 {
-    if (FOnClick) FOnClick(this);
+    TWidgetControl::Click();
 }
 
 TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner)
@@ -196,6 +221,8 @@ protected:
 
 TRadioGroup::TRadioGroup(TComponent* AOwner) : TWidgetControl(AOwner)
 {
+    // OnClick tells of a new selection only, not of a click on the frame.
+    SetClickEvents(false);
     FBox = new QGroupBox(this);
     FGroup = new QButtonGroup(this);
     Host(FBox);
@@ -247,11 +274,6 @@ void TRadioGroup::Loaded()
 QAbstractButton* TRadioGroup::Button(int Index) const
 {
     return FGroup->button(Index);
-}
-
-void TRadioGroup::Click()
-{
-    if (FOnClick) FOnClick(this);
 }
 
 void TRadioGroup::FontChanged()

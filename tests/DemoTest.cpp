@@ -405,6 +405,51 @@ TEST_F(DemoTest, TabVisitsTheControlsInTheirStoredOrder)
     }
 }
 
+// Tab from the roller to "Change Font", "Change Color" and Close: a focused button answers
+// Return and Enter, as on the platform, and Space as before.
+TEST_F(DemoTest, AFocusedButtonAnswersReturnEnterAndSpace)
+{
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    int fonts = 0, colours = 0;
+    TFontDialog::SetExecuteHook([&fonts](TFont&) {
+        ++fonts;
+        return false;
+    });
+    TColorDialog::SetExecuteHook([&colours](TColor&) {
+        ++colours;
+        return false;
+    });
+    QWidget* changeFont = Form->Button1->findChild<QAbstractButton*>();
+    QWidget* changeColor = Form->Button2->findChild<QAbstractButton*>();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        Form->QorRoller1->SetFocus();
+        QTest::keyClick(Form->windowHandle(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), changeFont);
+        QTest::keyClick(Form->windowHandle(), key);
+        QTest::keyClick(Form->windowHandle(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), changeColor);
+        QTest::keyClick(Form->windowHandle(), key);
+    }
+    EXPECT_EQ(fonts, 3);
+    EXPECT_EQ(colours, 3);
+    EXPECT_TRUE(Failures.empty());
+}
+
+TEST_F(DemoTest, ReturnOnCloseEndsTheMessageLoop)
+{
+    TApplication application;
+    TForm1* form = nullptr;
+    application.CreateForm(form);
+    QTimer::singleShot(0, form, [form] {
+        QWidget* close = form->BitBtn1->findChild<QAbstractButton*>();
+        close->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(close, Qt::Key_Return);
+    });
+    EXPECT_EQ(application.Run(), 0);
+    EXPECT_TRUE(application.Terminated());
+}
+
 TEST_F(DemoTest, CloseEndsTheMessageLoopAndNothingElse)
 {
     TApplication application;

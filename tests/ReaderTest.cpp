@@ -2,21 +2,28 @@
 // state, names, fields and handlers, scaling, and clear failures that leave nothing behind.
 #include <QorWheel/FormReader.h>
 #include <QorWheel/Forms.h>
+#include <QorWheel/Menus.h>
 #include <QorWheel/QorWheel.h>
+#include <QorWheel/QorWheelForms.h>
 #include <QorWheel/StdCtrls.h>
 
 #include "SystemNames.h"
 #include "WheelT1.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMetaProperty>
 #include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -149,6 +156,66 @@ public:
     {
         Log.push_back(Name() + ".Loaded" + StateTag(this));
         TForm::Loaded();
+    }
+};
+
+// A handler of every event type of the unit's controls. Each writes down its name and its
+// sender's, and uses what it gets by reference, so that a test sees it arrive.
+class TEventForm : public TForm
+{
+    Q_OBJECT
+    Q_PROPERTY(TCustomControl* Control1 MEMBER Control1)
+    Q_PROPERTY(TQorRoller* Other MEMBER Other)
+public:
+    using TForm::TForm;
+
+    TCustomControl* Control1 = nullptr;
+    TQorRoller* Other = nullptr;
+    std::vector<std::string> Fired;
+
+    Q_INVOKABLE void Notify(TObject* Sender) { Note("Notify", Sender); }
+    Q_INVOKABLE void Key(TObject* Sender, std::uint16_t& Key, TShiftState)
+    {
+        Note("Key", Sender);
+        Key = 0; // a key cleared here steps nothing
+    }
+    Q_INVOKABLE void KeyPress(TObject* Sender, char& Key)
+    {
+        Note(std::string("KeyPress ") + Key, Sender);
+    }
+    Q_INVOKABLE void Mouse(TObject* Sender, TMouseButton Button, TShiftState, int, int)
+    {
+        Note("Mouse " + std::to_string(Button), Sender);
+    }
+    Q_INVOKABLE void MouseMove(TObject* Sender, TShiftState, int, int)
+    {
+        Note("MouseMove", Sender);
+    }
+    Q_INVOKABLE void ChangeColor(TObject* Sender, int CurrentDigit, TColor& Color)
+    {
+        if (CurrentDigit == 1) Color = clRed;
+        Note("ChangeColor", Sender);
+    }
+    Q_INVOKABLE void ChangeFont(TObject* Sender, int CurrentDigit, TFont*& Font)
+    {
+        if (CurrentDigit == 1) Font = &Serif;
+        Note("ChangeFont", Sender);
+    }
+    Q_INVOKABLE void DragOver(TObject* Sender, TObject* Source, int, int, TDragState, bool& Accept)
+    {
+        Accept = Source == Other;
+        Note("DragOver", Sender);
+    }
+    Q_INVOKABLE void DragDrop(TObject* Sender, TObject*, int, int) { Note("DragDrop", Sender); }
+    Q_INVOKABLE void StartDrag(TObject* Sender, TDragObject*&) { Note("StartDrag", Sender); }
+    Q_INVOKABLE void EndDrag(TObject* Sender, TObject*, int, int) { Note("EndDrag", Sender); }
+
+    TFont Serif;
+
+private:
+    void Note(const std::string& What, TObject* Sender)
+    {
+        Fired.push_back(What + " from " + dynamic_cast<TComponent*>(Sender)->Name());
     }
 };
 
@@ -636,6 +703,271 @@ TEST(DemoDescriptionTest, ReadsIntoTheWindowWithExactDecimals)
     // The labels follow the form's font and fit their text.
     EXPECT_EQ(form.Label1->Font()->Height(), -11);
     EXPECT_EQ(form.Label1->height(), form.ActualTextHeight());
+}
+
+// ---- Every published event, bound by name ---------------------------------------------------
+
+struct TEventCase
+{
+    std::string ClassName;
+    std::string Line;     // the one line of the description under test
+    std::string Expected; // what the form's handler writes down
+    std::function<void(TEventForm&, TCustomControl*)> Fire;
+};
+void PrintTo(const TEventCase& Case, std::ostream* Out)
+{
+    *Out << Case.ClassName << " " << Case.Line;
+}
+
+void Settle(TCustomControl* Control)
+{
+    // Deterministic: the test steps the roll itself until it is over.
+    for (int i = 0; i < 1000 && Control->property("Spinning").toBool(); ++i) {
+        if (auto* roller = qobject_cast<TQorRoller*>(Control))
+            roller->SpinStep();
+        else
+            static_cast<TQorWheel*>(Control)->SpinStep();
+    }
+}
+
+QPoint Inside(TEventForm& Form, const QWidget* Control, QPoint Local = QPoint(8, 10))
+{
+    return Control->mapTo(&Form, Local);
+}
+
+void DragFromOtherOnto(TEventForm& Form, TCustomControl* Control)
+{
+    Form.Other->SetDragMode(dmAutomatic);
+    QTest::mousePress(Form.windowHandle(), Qt::LeftButton, {}, Inside(Form, Form.Other));
+    QTest::mouseMove(Form.windowHandle(), Inside(Form, Control));
+    QTest::mouseRelease(Form.windowHandle(), Qt::LeftButton, {}, Inside(Form, Control));
+}
+
+void DragOntoOther(TEventForm& Form, TCustomControl* Control)
+{
+    Control->SetDragMode(dmAutomatic);
+    QTest::mousePress(Form.windowHandle(), Qt::LeftButton, {}, Inside(Form, Control));
+    QTest::mouseMove(Form.windowHandle(), Inside(Form, Form.Other));
+    QTest::mouseRelease(Form.windowHandle(), Qt::LeftButton, {}, Inside(Form, Form.Other));
+}
+
+void Key(TEventForm& Form, TCustomControl* Control, Qt::Key Key)
+{
+    Control->SetFocus();
+    QTest::keyClick(Form.windowHandle(), Key);
+}
+
+// The published events of each control, in their published order.
+std::vector<TEventCase> EventCases()
+{
+    using TFire = std::function<void(TEventForm&, TCustomControl*)>;
+    struct TEvent
+    {
+        const char* Line;
+        const char* Expected;
+        bool WheelsOnly;
+        TFire Fire;
+    };
+    const auto click = [](Qt::MouseButton Button) {
+        return [Button](TEventForm& F, TCustomControl* C) {
+            QTest::mouseClick(F.windowHandle(), Button, {}, Inside(F, C));
+        };
+    };
+    const std::vector<TEvent> events = {
+        {"OnStop = Notify", "Notify", false,
+         [](TEventForm&, TCustomControl* C) {
+             C->setProperty("Value", 1);
+             Settle(C);
+         }},
+        {"OnChange = Notify", "Notify", false,
+         [](TEventForm&, TCustomControl* C) { C->setProperty("Value", 1); }},
+        {"OnChangeColor = ChangeColor", "ChangeColor", true,
+         [](TEventForm&, TCustomControl* C) {
+             C->setProperty("Width", 120);
+             EXPECT_EQ(C->findChildren<TQorRoller*>().front()->Color(), clRed);
+         }},
+        {"OnChangeFont = ChangeFont", "ChangeFont", true,
+         [](TEventForm& F, TCustomControl* C) {
+             F.Serif.SetName(QStringLiteral("DejaVu Serif"));
+             C->setProperty("Width", 120);
+             EXPECT_EQ(C->findChildren<TQorRoller*>().front()->Font()->Name(),
+                       QStringLiteral("DejaVu Serif"));
+         }},
+        {"OnMouseDown = Mouse", "Mouse 1", false, click(Qt::RightButton)},
+        {"OnMouseMove = MouseMove", "MouseMove", false,
+         [](TEventForm& F, TCustomControl* C) {
+             QTest::mouseMove(F.windowHandle(), Inside(F, F.Other)); // from elsewhere
+             QTest::mouseMove(F.windowHandle(), Inside(F, C));
+         }},
+        {"OnMouseUp = Mouse", "Mouse 0", false, click(Qt::LeftButton)},
+        {"OnEnter = Notify", "Notify", false,
+         [](TEventForm&, TCustomControl* C) { C->SetFocus(); }},
+        {"OnExit = Notify", "Notify", false,
+         [](TEventForm& F, TCustomControl* C) {
+             C->SetFocus();
+             F.Other->SetFocus();
+         }},
+        {"OnKeyDown = Key", "Key", false,
+         [](TEventForm& F, TCustomControl* C) {
+             const QVariant before = C->property("Value");
+             Key(F, C, Qt::Key_Up);
+             // The handler cleared the key: nothing stepped (the decimal wheel steps first).
+             if (!qobject_cast<TQorFloatWheel*>(C)) {
+                 EXPECT_EQ(C->property("Value"), before);
+             }
+         }},
+        {"OnKeyUp = Key", "Key", false,
+         [](TEventForm& F, TCustomControl* C) { Key(F, C, Qt::Key_Down); }},
+        {"OnKeyPress = KeyPress", "KeyPress x", false,
+         [](TEventForm& F, TCustomControl* C) { Key(F, C, Qt::Key_X); }},
+        {"OnClick = Notify", "Notify", false, click(Qt::LeftButton)},
+        {"OnDblClick = Notify", "Notify", false,
+         [](TEventForm& F, TCustomControl* C) {
+             QTest::mouseDClick(F.windowHandle(), Qt::LeftButton, {}, Inside(F, C));
+             QTest::mouseRelease(F.windowHandle(), Qt::LeftButton, {}, Inside(F, C));
+         }},
+        {"OnDragDrop = DragDrop", "DragDrop", false,
+         [](TEventForm& F, TCustomControl* C) {
+             C->SetOnDragOver(
+                 [](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; });
+             DragFromOtherOnto(F, C);
+         }},
+        {"OnDragOver = DragOver", "DragOver", false, DragFromOtherOnto},
+        {"OnStartDrag = StartDrag", "StartDrag", false, DragOntoOther},
+        {"OnEndDrag = EndDrag", "EndDrag", false, DragOntoOther},
+    };
+    std::vector<TEventCase> cases;
+    for (const char* className : {"TQorRoller", "TQorWheel", "TQorFloatWheel"})
+        for (const TEvent& e : events)
+            if (!e.WheelsOnly || std::string(className) != "TQorRoller")
+                cases.push_back(
+                    {className, e.Line, std::string(e.Expected) + " from Control1", e.Fire});
+    return cases;
+}
+
+class EventBindingTest : public ::testing::TestWithParam<TEventCase>
+{
+protected:
+    void SetUp() override { RegisterQorWheelClasses(); }
+};
+
+TEST_P(EventBindingTest, BindsByNameAndFires)
+{
+    const TEventCase& c = GetParam();
+    TEventForm form(nullptr);
+    ReadForm(&form,
+             "object EventForm: TEventForm\n"
+             "  Width = 300\n  Height = 120\n"
+             "  object Control1: " +
+                 c.ClassName +
+                 "\n"
+                 "    Left = 20\n    Top = 20\n    Width = 100\n"
+                 "    " +
+                 c.Line +
+                 "\n"
+                 "  end\n"
+                 "  object Other: TQorRoller\n    Left = 200\n    Top = 20\n  end\n"
+                 "end\n",
+             "Events.txt");
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Fired.clear();
+    c.Fire(form, form.Control1);
+    QCoreApplication::processEvents();
+    EXPECT_NE(std::find(form.Fired.begin(), form.Fired.end(), c.Expected), form.Fired.end())
+        << ::testing::PrintToString(form.Fired);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, EventBindingTest, ::testing::ValuesIn(EventCases()),
+                         [](const auto& Info) {
+                             const TEventCase& c = Info.param;
+                             return c.ClassName.substr(1) + c.Line.substr(0, c.Line.find(' '));
+                         });
+
+TEST_F(ReaderTest, AHandlerOfTheWrongShapeIsRefusedByName)
+{
+    RegisterQorWheelClasses();
+    TEventForm form(nullptr);
+    try {
+        ReadForm(&form,
+                 "object EventForm: TEventForm\n  object Control1: TQorWheel\n"
+                 "    OnKeyDown = Notify\n  end\nend\n",
+                 "Events.txt");
+        FAIL() << "read without complaint";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(std::string(e.what()), "Events.txt line 3: Control1.OnKeyDown: the handler "
+                                         "Notify does not fit the event's parameters");
+    }
+}
+
+// A popup menu stored after the control that names it, with items and a submenu.
+TEST_F(ReaderTest, ReadsAPopupMenuAndTheControlsThatNameIt)
+{
+    RegisterQorWheelClasses();
+    TEventForm form(nullptr);
+    ReadForm(&form, R"(object EventForm: TEventForm
+  object Control1: TQorRoller
+    PopupMenu = PopupMenu1
+    DragMode = dmAutomatic
+    DragCursor = crHandPoint
+    ShowHint = True
+    ParentShowHint = False
+  end
+  object PopupMenu1: TPopupMenu
+    AutoPopup = False
+    object Reset1: TMenuItem
+      Caption = 'Reset'
+      OnClick = Notify
+    end
+    object More1: TMenuItem
+      Caption = 'More'
+      object Sub1: TMenuItem
+        Caption = 'Sub'
+        Checked = True
+      end
+    end
+  end
+end
+)",
+             "Menu.txt");
+    TPopupMenu* menu = form.Control1->PopupMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->Name(), "PopupMenu1");
+    EXPECT_FALSE(menu->AutoPopup());
+    EXPECT_EQ(form.Control1->DragMode(), dmAutomatic);
+    EXPECT_EQ(form.Control1->DragCursor(), crHandPoint);
+    EXPECT_TRUE(form.Control1->ShowHint());
+    EXPECT_FALSE(form.Control1->ParentShowHint());
+    ASSERT_EQ(menu->Items()->Count(), 2);
+    EXPECT_EQ(menu->Items()->Items(0)->Caption(), QStringLiteral("Reset"));
+    ASSERT_EQ(menu->Items()->Items(1)->Count(), 1);
+    EXPECT_TRUE(menu->Items()->Items(1)->Items(0)->Checked());
+    menu->Items()->Items(0)->Action()->trigger();
+    EXPECT_EQ(form.Fired, std::vector<std::string>{"Notify from Reset1"});
+}
+
+TEST_F(ReaderTest, AComponentReferenceMustNameAComponentOfItsClass)
+{
+    RegisterQorWheelClasses();
+    const std::pair<const char*, const char*> cases[] = {
+        {"PopupMenu = NoSuchMenu", "Refs.txt line 3: Control1.PopupMenu: no component is named "
+                                   "NoSuchMenu"},
+        {"PopupMenu = Other", "Refs.txt line 3: Control1.PopupMenu: Other is no TPopupMenu"},
+    };
+    for (const auto& [line, message] : cases) {
+        TEventForm form(nullptr);
+        try {
+            ReadForm(&form,
+                     std::string("object EventForm: TEventForm\n  object Control1: TQorRoller\n"
+                                 "    ") +
+                         line + "\n  end\n  object Other: TQorRoller\n  end\nend\n",
+                     "Refs.txt");
+            ADD_FAILURE() << "read without complaint: " << line;
+        } catch (const EReadError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+        EXPECT_EQ(form.ComponentCount(), 0);
+    }
 }
 
 } // namespace

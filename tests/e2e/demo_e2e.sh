@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the real demonstration program in its own X server and drives it with real key and
-# mouse events: type a value, pick a border style, turn the roller, press Close.
+# mouse events: type a value, pick a border style, turn the roller, press the buttons with
+# Return, press Close.
 #
 #   demo_e2e.sh PATH/TO/qorwheel-demo
 #
@@ -131,15 +132,46 @@ focus_elsewhere
 settled "$roller" roller.zero
 same roller.before roller.zero || fail "the lower third did not turn the roller back to 0"
 
-# Close ends the program, cleanly.
-click 351 190
-for _ in $(seq 100); do
-    kill -0 "$demo_pid" 2>/dev/null || break
+# A focused button answers Return: Tab from the delay spin edit past the spin styles, the roller
+# and "Change Font" to "Change Color", whose dialog opens; Escape closes it again.
+focus_elsewhere
+for _ in 1 2 3 4; do xdotool key Tab; done
+xdotool key Return
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Color$' | head -n1) ||
+    fail "Return on the focused \"Change Color\" opened no dialog"
+xdotool windowfocus --sync "$dialog" key Escape
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Color$' >/dev/null || break
     sleep 0.1
 done
-kill -0 "$demo_pid" 2>/dev/null && fail "Close did not end the program"
-status=0
-wait "$demo_pid" || status=$?
-demo_pid=
-((status == 0)) || fail "the program ended with exit code $status"
-echo "PASS: typed value, border style, roller and Close all seen in the real window"
+xdotool search --onlyvisible --name '^Color$' >/dev/null && fail "Escape left the colour dialog open"
+xdotool windowfocus --sync "$window"
+
+# Waits for the program to end by itself; it must end cleanly.
+ended() {
+    for _ in $(seq 100); do
+        kill -0 "$demo_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$demo_pid" 2>/dev/null && fail "$1 did not end the program"
+    local status=0
+    wait "$demo_pid" || status=$?
+    demo_pid=
+    ((status == 0)) || fail "the program ended with exit code $status after $1"
+}
+
+# Close ends the program, cleanly.
+click 351 190
+ended "Close"
+
+# Once more, from the keyboard alone: Tab to Close and press Return.
+"$demo" 2>"$work/demo.err" &
+demo_pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^QorWheel Test Program$' | head -n1) ||
+    fail "the window did not appear the second time"
+xdotool windowfocus --sync "$window"
+focus_elsewhere
+for _ in 1 2 3 4 5; do xdotool key Tab; done
+xdotool key Return
+ended "Return on Close"
+echo "PASS: typed value, border style, roller, Return on the buttons and Close all seen in the real window"

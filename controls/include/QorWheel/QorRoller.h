@@ -10,6 +10,7 @@
 #include <memory>
 
 class TQorTimingThread;
+Q_MOC_INCLUDE(<QorWheel / Menus.h>)
 
 class QORWHEEL_EXPORT TQorRoller : public TCustomControl
 {

@@ -12,6 +12,7 @@
 
 class TQorRoller;
 class TQorTimingThread;
+Q_MOC_INCLUDE(<QorWheel / Menus.h>)
 
 class QORWHEEL_EXPORT TQorWheel : public TCustomControl
 {

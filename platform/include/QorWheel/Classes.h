@@ -58,6 +58,8 @@ public:
 
     // Called once a stored description has been read; ends the loading state.
     virtual void Loaded();
+    // A component stored inside one that is no control joins it here (an item its menu).
+    virtual void SetParentComponent(TComponent* Value) { (void)Value; }
 
     // Frees the owned components, last created first. The most basic destructor of each
     // component class calls it, while the object is still whole enough to be a parent.

@@ -5,10 +5,14 @@
 #include <QorWheel/Graphics.h>
 #include <QorWheel/QorWheelExport.h>
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
+
+class TPopupMenu;
+Q_MOC_INCLUDE(<QorWheel / Menus.h>)
 
 namespace Qor {
 
@@ -26,14 +30,78 @@ inline constexpr unsigned DlgWantArrows = 1;
 
 } // namespace Qor
 
-using TShiftState = std::uint8_t;
-constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32;
+namespace Controls {
+Q_NAMESPACE_EXPORT(QORWHEEL_EXPORT)
 
-enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
+// How a drag starts: only through BeginDrag, or also by dragging with the left button.
+enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
+Q_ENUM_NS(TDragMode)
+
+// The platform's standard cursors.
+enum TCursor : std::int16_t {
+    crDefault = 0,
+    crNone = -1,
+    crArrow = -2,
+    crCross = -3,
+    crIBeam = -4,
+    crSizeNESW = -6,
+    crSizeNS = -7,
+    crSizeNWSE = -8,
+    crSizeWE = -9,
+    crUpArrow = -10,
+    crHourGlass = -11,
+    crDrag = -12,
+    crNoDrop = -13,
+    crHSplit = -14,
+    crVSplit = -15,
+    crMultiDrag = -16,
+    crNo = -18,
+    crAppStart = -19,
+    crHelp = -20,
+    crHandPoint = -21,
+    crSizeAll = -22,
+};
+Q_ENUM_NS(TCursor)
+
+} // namespace Controls
+
+using Controls::TCursor;
+using Controls::TDragMode;
+using enum Controls::TCursor;
+using enum Controls::TDragMode;
+
+QORWHEEL_EXPORT Qt::CursorShape CursorShape(TCursor Cursor);
+
+using TShiftState = std::uint8_t;
+constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32,
+                      ssDouble = 64;
+
+// Back and Forward are mbExtra1 and mbExtra2; any further button counts on from there.
+enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle, mbExtra1, mbExtra2 };
+
+enum TDragState : std::uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
+
+// What a drag carries when OnStartDrag hands one out; otherwise the dragged control itself is
+// the source that the targets see.
+class QORWHEEL_EXPORT TDragObject : public QObject
+{
+    Q_OBJECT
+public:
+    TDragObject() = default;
+    // The cursor over a target that accepts the drop (Accepted) or refuses it.
+    virtual TCursor GetDragCursor(bool Accepted, int X, int Y);
+};
 
 using TKeyEvent = std::function<void(TObject* Sender, std::uint16_t& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y,
+                                          TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
 
 QORWHEEL_EXPORT std::uint16_t QtKeyToVirtualKey(int QtKey);
 
@@ -51,6 +119,10 @@ class QORWHEEL_EXPORT TCustomControl : public QWidget, public TComponent
     Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
     Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
     Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
+    Q_PROPERTY(bool ParentShowHint READ ParentShowHint WRITE SetParentShowHint)
+    Q_PROPERTY(Controls::TCursor DragCursor READ DragCursor WRITE SetDragCursor)
+    Q_PROPERTY(Controls::TDragMode DragMode READ DragMode WRITE SetDragMode)
+    Q_PROPERTY(TPopupMenu* PopupMenu READ PopupMenu WRITE SetPopupMenu)
 public:
     explicit TCustomControl(TComponent* AOwner);
     ~TCustomControl() override;
@@ -90,14 +162,34 @@ public:
     QString Hint() const { return toolTip(); }
     void SetHint(const QString& Value) { setToolTip(Value); }
     bool ShowHint() const { return FShowHint; }
-    void SetShowHint(bool Value) { FShowHint = Value; }
+    void SetShowHint(bool Value);
+    bool ParentShowHint() const { return FParentShowHint; }
+    void SetParentShowHint(bool Value);
+    TCursor DragCursor() const { return FDragCursor; }
+    void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+    TDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode Value) { FDragMode = Value; }
+    TPopupMenu* PopupMenu() const;
+    void SetPopupMenu(TPopupMenu* Value);
 
     // Parents the control and shows it with its parent unless it is hidden.
     void SetParent(QWidget* AParent);
     QWidget* Parent() const { return parentWidget(); }
 
+    // Starts a drag at once, or once the mouse has moved Threshold pixels (-1: the platform's
+    // distance) with the button held.
+    void BeginDrag(bool Immediate, int Threshold = -1);
+    // Ends this control's drag, dropping on the target under the mouse if Drop.
+    void EndDrag(bool Drop);
+    bool Dragging() const;
+    // Fired on the target: whether it would take Source, and what it does with it.
+    virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    virtual void DragDrop(TObject* Source, int X, int Y);
+
     bool Focused() const { return hasFocus(); }
-    void SetFocus() { setFocus(Qt::OtherFocusReason); }
+    // Takes the focus; OnEnter (and the OnExit of the control that had it) have fired when it
+    // returns.
+    void SetFocus();
     void Invalidate() { update(); }
     // Paints at once, also while hidden, so that each call draws exactly one frame.
     void PaintNow();
@@ -114,6 +206,26 @@ public:
     void SetOnEnter(TNotifyEvent Handler) { FOnEnter = std::move(Handler); }
     const TNotifyEvent& OnExit() const { return FOnExit; }
     void SetOnExit(TNotifyEvent Handler) { FOnExit = std::move(Handler); }
+    const TMouseMoveEvent& OnMouseMove() const { return FOnMouseMove; }
+    void SetOnMouseMove(TMouseMoveEvent Handler) { FOnMouseMove = std::move(Handler); }
+    const TMouseEvent& OnMouseUp() const { return FOnMouseUp; }
+    void SetOnMouseUp(TMouseEvent Handler) { FOnMouseUp = std::move(Handler); }
+    const TKeyEvent& OnKeyUp() const { return FOnKeyUp; }
+    void SetOnKeyUp(TKeyEvent Handler) { FOnKeyUp = std::move(Handler); }
+    const TKeyPressEvent& OnKeyPress() const { return FOnKeyPress; }
+    void SetOnKeyPress(TKeyPressEvent Handler) { FOnKeyPress = std::move(Handler); }
+    const TNotifyEvent& OnClick() const { return FOnClick; }
+    void SetOnClick(TNotifyEvent Handler) { FOnClick = std::move(Handler); }
+    const TNotifyEvent& OnDblClick() const { return FOnDblClick; }
+    void SetOnDblClick(TNotifyEvent Handler) { FOnDblClick = std::move(Handler); }
+    const TDragDropEvent& OnDragDrop() const { return FOnDragDrop; }
+    void SetOnDragDrop(TDragDropEvent Handler) { FOnDragDrop = std::move(Handler); }
+    const TDragOverEvent& OnDragOver() const { return FOnDragOver; }
+    void SetOnDragOver(TDragOverEvent Handler) { FOnDragOver = std::move(Handler); }
+    const TStartDragEvent& OnStartDrag() const { return FOnStartDrag; }
+    void SetOnStartDrag(TStartDragEvent Handler) { FOnStartDrag = std::move(Handler); }
+    const TEndDragEvent& OnEndDrag() const { return FOnEndDrag; }
+    void SetOnEndDrag(TEndDragEvent Handler) { FOnEndDrag = std::move(Handler); }
 
 protected:
     virtual void Paint() {}
@@ -124,6 +236,16 @@ protected:
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void DoEnter();
     virtual void DoExit();
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void KeyUp(std::uint16_t& Key, TShiftState Shift);
+    virtual void KeyPress(char& Key);
+    virtual void Click();
+    virtual void DblClick();
+    virtual void DoStartDrag(TDragObject*& DragObject);
+    virtual void DoEndDrag(TObject* Target, int X, int Y);
+    // Whether a press and release of the left button over the control make a Click.
+    void SetClickEvents(bool Value) { FClickEvents = Value; }
     // Runs after the control has taken a new size.
     virtual void WMSize() {}
     virtual int WMNCHitTest(int X, int Y);
@@ -132,13 +254,34 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void keyReleaseEvent(QKeyEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
-    void focusInEvent(QFocusEvent* Event) override;
-    void focusOutEvent(QFocusEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
     bool event(QEvent* Event) override;
 
 private:
+    friend class TDragSession;
+
     void RunPaint(QPainter& Painter, const char* Tag);
+    // The press half of a mouse click, and the right press kept back until Qt is done with
+    // the control (see mousePressEvent).
+    void Press(TMouseButton Button, TShiftState Shift, QPoint At, bool Double);
+    void FirePendingPress();
+    bool PopupContextMenu(const QPoint& Global);
+    void FireKeyPress(const QString& Text);
+    // Focus within the form: OnEnter and OnExit fire only when it moves between controls.
+    void FocusChanged(const QFocusEvent* Event);
+    void EnterFocus();
+    void LeaveFocus();
+    static void FocusMoved(QWidget* Old, QWidget* Now);
+    // OnEnter and OnExit wait until Qt is done moving the focus, as Qt goes on with a control
+    // after telling it; they fire in order at the end of SetFocus, before a control's next
+    // input, or from the event loop.
+    static void NoteFocus(TCustomControl* Control, bool Entered);
+    static void FireFocusNotes();
+    void ParentShowHintChanged();
     void SizeChanged();
     void UpdateMouseTransparency();
     void UpdateBackground();
@@ -153,6 +296,10 @@ private:
     int FTabOrder = -1;
     bool FTabStop = false;
     bool FShowHint = false;
+    bool FParentShowHint = true;
+    TCursor FDragCursor = crDrag;
+    TDragMode FDragMode = dmManual;
+    QPointer<TPopupMenu> FPopupMenu;
     TCanvas* FCanvas = nullptr;
     QSize FHandledSize;
     unsigned FPaintCount = 0;
@@ -160,4 +307,29 @@ private:
     TMouseEvent FOnMouseDown;
     TNotifyEvent FOnEnter;
     TNotifyEvent FOnExit;
+    TMouseMoveEvent FOnMouseMove;
+    TMouseEvent FOnMouseUp;
+    TKeyEvent FOnKeyUp;
+    TKeyPressEvent FOnKeyPress;
+    TNotifyEvent FOnClick;
+    TNotifyEvent FOnDblClick;
+    TDragDropEvent FOnDragDrop;
+    TDragOverEvent FOnDragOver;
+    TStartDragEvent FOnStartDrag;
+    TEndDragEvent FOnEndDrag;
+    bool FClickEvents = true;
+    bool FClicked = false;      // the left button went down here
+    bool FRightPressed = false; // the right button went down here: its release shows the menu
+    bool FEntered = false;      // OnEnter has fired and OnExit not yet
+    struct TPendingPress
+    {
+        bool Pending = false;
+        TMouseButton Button = mbLeft;
+        TShiftState Shift = 0;
+        QPoint At;
+    } FPendingPress;
+    // A drag armed by BeginDrag(false) or by dmAutomatic, waiting for the mouse to move.
+    bool FDragArmed = false;
+    QPoint FDragFrom;
+    int FDragThreshold = 0;
 };

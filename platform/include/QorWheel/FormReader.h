@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QorWheel/Classes.h>
+#include <QorWheel/Forms.h>
 #include <QorWheel/QorWheelFormsExport.h>
 #include <QorWheel/SysUtils.h>
 
@@ -23,8 +24,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class TForm;
 
 // A description that cannot be read; the message names the place and the cause.
 class QORWHEELFORMS_EXPORT EReadError : public Qor::Exception
@@ -78,13 +77,27 @@ template <typename T> void RegisterComponentClass()
                            [](TComponent* Owner) -> TComponent* { return new T(Owner); });
 }
 
-// Events that a description can bind, per class; descendants inherit them.
-using TEventBinder = std::function<void(QObject* Instance, TNotifyEvent Handler)>;
+// Events that a description can bind, per class; descendants inherit them. A binder gives
+// Instance the form's handler of that name if its parameters fit the event, and says whether
+// one did.
+using TEventBinder =
+    std::function<bool(QObject* Instance, TForm* Form, const QString& HandlerName)>;
 QORWHEELFORMS_EXPORT void RegisterEvent(const QMetaObject& Meta, const QByteArray& Name,
                                         TEventBinder Binder);
-template <typename T, typename TSetter> void RegisterEvent(const char* Name, TSetter Setter)
+// The binder of the event that Setter assigns, of whatever type.
+template <typename T, typename TClass, typename... Args>
+TEventBinder EventBinder(void (TClass::*Setter)(std::function<void(Args...)>))
 {
-    RegisterEvent(T::staticMetaObject, Name, [Setter](QObject* Instance, TNotifyEvent Handler) {
-        (static_cast<T*>(Instance)->*Setter)(std::move(Handler));
-    });
+    return [Setter](QObject* Instance, TForm* Form, const QString& HandlerName) {
+        auto handler = Form->template MethodAddressOf<Args...>(HandlerName);
+        if (!handler) return false;
+        (static_cast<T*>(Instance)->*Setter)(std::move(handler));
+        return true;
+    };
+}
+// RegisterEvent<TClass>("OnX", &TClass::SetOnX)
+template <typename T, typename TClass, typename... Args>
+void RegisterEvent(const char* Name, void (TClass::*Setter)(std::function<void(Args...)>))
+{
+    RegisterEvent(T::staticMetaObject, Name, EventBinder<T>(Setter));
 }

@@ -9,7 +9,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <type_traits>
 
 class QORWHEELFORMS_EXPORT TForm : public QWidget, public TComponent
 {
@@ -23,6 +25,7 @@ class QORWHEELFORMS_EXPORT TForm : public QWidget, public TComponent
     Q_PROPERTY(TFont* Font READ Font WRITE SetFont)
     Q_PROPERTY(int PixelsPerInch READ PixelsPerInch WRITE SetPixelsPerInch)
     Q_PROPERTY(int TextHeight READ TextHeight WRITE SetTextHeight)
+    Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
 public:
     explicit TForm(TComponent* AOwner);
     ~TForm() override;
@@ -44,6 +47,9 @@ public:
     TFont* Font() const { return FFont.get(); }
     void SetFont(const TFont* Value) { FFont->Assign(Value); }
     bool Ctl3D() const { return true; }
+    // Whether the controls that follow the form show their hints.
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool Value);
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
     // The text height of the form font that the layout was made for.
@@ -61,6 +67,21 @@ public:
     // The published handler of that name (a Q_INVOKABLE method taking the sender), or an empty
     // event when the form has none.
     TNotifyEvent MethodAddress(const QString& Name);
+    // The same for an event of any type: the handler's parameters must be the event's, a
+    // parameter that the event passes by reference declared as one.
+    template <typename... Args> std::function<void(Args...)> MethodAddressOf(const QString& Name)
+    {
+        const QMetaType types[] = {QMetaType::fromType<std::remove_cvref_t<Args>>()...};
+        const bool byReference[] = {std::is_lvalue_reference_v<Args>...};
+        const int index = MethodIndex(Name, types, byReference, sizeof...(Args));
+        if (index < 0) return {};
+        return [this, index](Args... Arguments) {
+            void* argv[] = {nullptr, const_cast<void*>(static_cast<const void*>(&Arguments))...};
+            QMetaObject::metacall(this, QMetaObject::InvokeMetaMethod, index, argv);
+        };
+    }
+    // Whether the form publishes a handler of that name at all, whatever its parameters.
+    bool HasMethod(const QString& Name) const;
 
     // Gives a control that follows its parent the form's colour, font and 3-D setting.
     void OfferParentSettings(TCustomControl* Control) const;
@@ -75,6 +96,8 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
+    int MethodIndex(const QString& Name, const QMetaType* Types, const bool* ByReference,
+                    int Count) const;
     void FontChanged();
     void UpdateTabOrder();
     void FitOuterSize();
@@ -84,6 +107,7 @@ private:
     std::unique_ptr<TFont> FFont;
     int FPixelsPerInch = 96;
     int FTextHeight = 0;
+    bool FShowHint = false;
     QSize FOuterSize;
     bool FOuterFitted = false;
 };

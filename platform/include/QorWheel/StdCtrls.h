@@ -87,18 +87,14 @@ public:
     QString Caption() const;
     void SetCaption(const QString& Value);
 
-    const TNotifyEvent& OnClick() const { return FOnClick; }
-    void SetOnClick(TNotifyEvent Handler) { FOnClick = std::move(Handler); }
-
     // What a press does: fires OnClick.
-    virtual void Click();
+    void Click() override;
 
 protected:
     QPushButton* Button() const { return FButton; }
 
 private:
     QPushButton* FButton = nullptr;
-    TNotifyEvent FOnClick;
 };
 
 namespace Buttons {
@@ -144,16 +140,12 @@ public:
     QStringList Items() const { return FItems; }
     void SetItems(const QStringList& Value);
 
-    const TNotifyEvent& OnClick() const { return FOnClick; }
-    void SetOnClick(TNotifyEvent Handler) { FOnClick = std::move(Handler); }
-
     // The radio button of an item, for tests and for the tab order.
     QAbstractButton* Button(int Index) const;
 
     void Loaded() override;
 
 protected:
-    virtual void Click();
     void FontChanged() override;
     void WMSize() override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -168,7 +160,6 @@ private:
     QButtonGroup* FGroup = nullptr;
     QStringList FItems;
     int FItemIndex = -1;
-    TNotifyEvent FOnClick;
 };
 
 // An edit box for an integer with up and down buttons. Value is the integer in the text, or
