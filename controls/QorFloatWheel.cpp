@@ -44,7 +44,15 @@ void RegisterLongDoubleType()
 
 // ---- Construction --------------------------------------------------------------------------
 
-TQorFloatWheel::TQorFloatWheel(TComponent* AOwner) : TQorWheel(AOwner)
+TQorFloatWheel::TQorFloatWheel(TComponent* AOwner) : TQorFloatWheel(AOwner, nullptr)
+{
+}
+
+TQorFloatWheel::TQorFloatWheel(QWidget* AParent) : TQorFloatWheel(nullptr, AParent)
+{
+}
+
+TQorFloatWheel::TQorFloatWheel(TComponent* AOwner, QWidget* AParent) : TQorWheel(AOwner, AParent)
 {
     RegisterLongDoubleType();
     FStep = DecimalStep(FDecimalDigits);

@@ -10,7 +10,15 @@
 #include <cstdlib>
 #include <string>
 
-TQorRoller::TQorRoller(TComponent* AOwner) : TCustomControl(AOwner)
+TQorRoller::TQorRoller(TComponent* AOwner) : TQorRoller(AOwner, nullptr)
+{
+}
+
+TQorRoller::TQorRoller(QWidget* AParent) : TQorRoller(nullptr, AParent)
+{
+}
+
+TQorRoller::TQorRoller(TComponent* AOwner, QWidget* AParent) : TCustomControl(AOwner, AParent)
 {
     // Every paint covers the whole control, so nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);

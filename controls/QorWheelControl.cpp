@@ -56,7 +56,15 @@ int DecimalLength(std::int64_t Number)
 
 // ---- Construction --------------------------------------------------------------------------
 
-TQorWheel::TQorWheel(TComponent* AOwner) : TCustomControl(AOwner)
+TQorWheel::TQorWheel(TComponent* AOwner) : TQorWheel(AOwner, nullptr)
+{
+}
+
+TQorWheel::TQorWheel(QWidget* AParent) : TQorWheel(nullptr, AParent)
+{
+}
+
+TQorWheel::TQorWheel(TComponent* AOwner, QWidget* AParent) : TCustomControl(AOwner, AParent)
 {
     // The wheel paints no background of its own; the platform's fill in its Color shows in
     // the strip left of the first roller.

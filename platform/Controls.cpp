@@ -74,8 +74,12 @@ bool IsArrowKey(int QtKey)
 
 } // namespace
 
-TCustomControl::TCustomControl(TComponent* AOwner)
-    : QWidget(nullptr), TComponent(AOwner), FFont(std::make_unique<TFont>())
+TCustomControl::TCustomControl(TComponent* AOwner) : TCustomControl(AOwner, nullptr)
+{
+}
+
+TCustomControl::TCustomControl(TComponent* AOwner, QWidget* AParent)
+    : QWidget(AParent), TComponent(AOwner), FFont(std::make_unique<TFont>())
 {
     FFont->OnChange = [this] {
         FParentFont = false;
@@ -157,9 +161,9 @@ void TCustomControl::SetTabStop(bool Value)
 
 void TCustomControl::SetParent(QWidget* AParent)
 {
-    if (AParent == parentWidget()) return;
-    setParent(AParent);
-    if (AParent && FVisible) show();
+    if (AParent != parentWidget()) setParent(AParent);
+    // Also when a constructor has parented it already, a visible parent shows it at once.
+    if (AParent && FVisible && isHidden()) show();
 }
 
 void TCustomControl::PaintNow()
@@ -269,6 +273,9 @@ bool TCustomControl::event(QEvent* Event)
         }
         break;
     case QEvent::ParentChange:
+    case QEvent::Polish:
+        // Polished before it is first shown: a control made with its parent had no
+        // ParentChange, and its constructor ran before its own hit test existed.
         UpdateMouseTransparency();
         break;
     default:

@@ -29,7 +29,17 @@ class QORWHEEL_EXPORT TQorFloatWheel : public TQorWheel
     Q_PROPERTY(quint32 DecimalColor READ DecimalColor WRITE SetDecimalColor)
     Q_PROPERTY(TFont* DecimalFont READ DecimalFont WRITE SetDecimalFont)
 public:
+    // Owned by AOwner, which frees it; SetParent places it.
     explicit TQorFloatWheel(TComponent* AOwner);
+    // As any Qt widget: a child of AParent, shown and freed with it, or a window of its own.
+    explicit TQorFloatWheel(QWidget* AParent = nullptr);
+    explicit TQorFloatWheel(std::nullptr_t) : TQorFloatWheel(nullptr, nullptr) {}
+    // A form is both owner and parent.
+    template <Qor::OwnerWidget T>
+    explicit TQorFloatWheel(T* AOwner) : TQorFloatWheel(AOwner, AOwner)
+    {
+    }
+    TQorFloatWheel(TComponent* AOwner, QWidget* AParent);
     ~TQorFloatWheel() override;
 
     int Digits() const { return FDigits; }

@@ -6,6 +6,7 @@
 #include <QorWheel/QorWheelExport.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -26,7 +27,14 @@ class QORWHEEL_EXPORT TQorRoller : public TCustomControl
     Q_PROPERTY(quint32 Color READ Color WRITE SetColor)
     Q_PROPERTY(TFont* Font READ Font WRITE SetFont)
 public:
+    // Owned by AOwner, which frees it; SetParent places it.
     explicit TQorRoller(TComponent* AOwner);
+    // As any Qt widget: a child of AParent, shown and freed with it, or a window of its own.
+    explicit TQorRoller(QWidget* AParent = nullptr);
+    explicit TQorRoller(std::nullptr_t) : TQorRoller(nullptr, nullptr) {}
+    // A form (or a wheel) is both owner and parent.
+    template <Qor::OwnerWidget T> explicit TQorRoller(T* AOwner) : TQorRoller(AOwner, AOwner) {}
+    TQorRoller(TComponent* AOwner, QWidget* AParent);
     ~TQorRoller() override;
 
     std::int8_t Value() const { return FValue; }

@@ -6,6 +6,7 @@
 #include <QorWheel/QorWheelExport.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,7 +35,14 @@ class QORWHEEL_EXPORT TQorWheel : public TCustomControl
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
     Q_PROPERTY(TFont* Font READ Font WRITE SetFont)
 public:
+    // Owned by AOwner, which frees it; SetParent places it.
     explicit TQorWheel(TComponent* AOwner);
+    // As any Qt widget: a child of AParent, shown and freed with it, or a window of its own.
+    explicit TQorWheel(QWidget* AParent = nullptr);
+    explicit TQorWheel(std::nullptr_t) : TQorWheel(nullptr, nullptr) {}
+    // A form is both owner and parent.
+    template <Qor::OwnerWidget T> explicit TQorWheel(T* AOwner) : TQorWheel(AOwner, AOwner) {}
+    TQorWheel(TComponent* AOwner, QWidget* AParent);
     ~TQorWheel() override;
 
     int Digits() const { return FDigits; }

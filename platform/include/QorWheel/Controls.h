@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 
@@ -23,6 +24,11 @@ inline constexpr std::uint16_t Back = 0x08, Tab = 0x09, Return = 0x0D, Escape = 
 inline constexpr int HitTransparent = -1;
 inline constexpr int HitClient = 1;
 inline constexpr unsigned DlgWantArrows = 1;
+
+// A widget that is also an owner, such as a form: given to a control's constructor, it is both
+// the control's owner and its parent.
+template <typename T>
+concept OwnerWidget = std::derived_from<T, QWidget> && std::derived_from<T, TComponent>;
 
 } // namespace Qor
 
@@ -53,6 +59,8 @@ class QORWHEEL_EXPORT TCustomControl : public QWidget, public TComponent
     Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
 public:
     explicit TCustomControl(TComponent* AOwner);
+    // Owned by AOwner and a child of AParent; either may be null.
+    TCustomControl(TComponent* AOwner, QWidget* AParent);
     ~TCustomControl() override;
 
     int Left() const { return x(); }
