@@ -101,16 +101,26 @@ void TQorFloatWheel::SetMax(long double Value)
 {
     CheckFinite("Max", Value);
     if (Value == FMax) return;
+    const long double before = FValue;
     FMax = Value;
     ValidateRange();
+    // No OnChange here, as the design has it; but Value's notification must not miss it.
+    if (FValue != before) EmitValueChanged();
 }
 
 void TQorFloatWheel::SetMin(long double Value)
 {
     CheckFinite("Min", Value);
     if (Value == FMin) return;
+    const long double before = FValue;
     FMin = Value;
     ValidateRange();
+    if (FValue != before) EmitValueChanged();
+}
+
+void TQorFloatWheel::EmitValueChanged()
+{
+    emit floatValueChanged(FValue);
 }
 
 void TQorFloatWheel::ValidateRange()

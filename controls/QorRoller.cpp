@@ -72,10 +72,15 @@ void TQorRoller::SetValue(std::int8_t NewValue)
     } else {
         FLastTick.store(GetTickCount(), std::memory_order_relaxed);
         FShownChar = DigitToChar(FShownValue);
-        FSpinning.store(true, std::memory_order_release);
+        SetSpinningFlag(true);
         if (FRegistered) TQorTimingThread::Wake();
     }
     FTargetChar = DigitToChar(FValue);
+}
+
+void TQorRoller::SetSpinningFlag(bool Value)
+{
+    if (FSpinning.exchange(Value, std::memory_order_acq_rel) != Value) emit spinningChanged(Value);
 }
 
 void TQorRoller::SetMax(std::int8_t NewMax)
@@ -94,11 +99,14 @@ void TQorRoller::SetMin(std::int8_t NewMin)
 
 void TQorRoller::RangeChanged()
 {
+    const std::int8_t before = FValue;
     ValidateRange();
     // The display follows a Value that the range has moved: a roll in progress would
     // otherwise circle the new Value for ever, looking for the old digit.
     FTargetChar = DigitToChar(FValue);
     Invalidate();
+    // No OnChange here, as the design has it; but Value's notification must not miss it.
+    if (FValue != before) emit valueChanged(FValue);
 }
 
 void TQorRoller::SetSpinDelay(int Value)
@@ -123,11 +131,13 @@ void TQorRoller::SetFont(const TFont* NewFont)
 
 void TQorRoller::DoStop()
 {
+    emit stopped();
     if (FOnStop) FOnStop(this);
 }
 
 void TQorRoller::DoChange()
 {
+    emit valueChanged(FValue);
     if (FOnChange) FOnChange(this);
 }
 
@@ -245,7 +255,7 @@ void TQorRoller::PaintRestFrame(int X)
     if (Spinning() && FShownChar != FTargetChar)
         FOffset = 0; // a roll cut short by NoSpin: the next one starts afresh
     FShownChar = FTargetChar;
-    FSpinning.store(false, std::memory_order_release);
+    SetSpinningFlag(false);
     TCanvas* canvas = Canvas();
     canvas->Brush().Color = Color();
     canvas->Brush().Style = bsSolid;

@@ -118,17 +118,22 @@ void TQorWheel::SetValue(int Value)
 void TQorWheel::SetMax(int Value)
 {
     if (Value == FMax) return;
+    const int before = FValue;
     FMax = Value;
     ValidateRange();
     Invalidate();
+    // No OnChange here, as the design has it; but Value's notification must not miss it.
+    if (FValue != before) EmitValueChanged();
 }
 
 void TQorWheel::SetMin(int Value)
 {
     if (Value == FMin) return;
+    const int before = FValue;
     FMin = Value;
     ValidateRange();
     Invalidate();
+    if (FValue != before) EmitValueChanged();
 }
 
 void TQorWheel::ValidateRange()
@@ -144,12 +149,19 @@ void TQorWheel::ValueToDigits(int Number, std::string& Text) const
 
 void TQorWheel::DoStop()
 {
+    emit stopped();
     if (FOnStop) FOnStop(this);
 }
 
 void TQorWheel::DoChange()
 {
+    EmitValueChanged();
     if (FOnChange) FOnChange(this);
+}
+
+void TQorWheel::EmitValueChanged()
+{
+    emit valueChanged(FValue);
 }
 
 void TQorWheel::KeyDown(std::uint16_t& Key, TShiftState Shift)
@@ -418,6 +430,7 @@ void TQorWheel::SetSpinningFlag(bool Value)
 {
     const bool was = FSpinning.exchange(Value, std::memory_order_acq_rel);
     if (Value && !was && FRegistered) TQorTimingThread::Wake();
+    if (Value != was) emit spinningChanged(Value);
 }
 
 std::int64_t TQorWheel::ShownNumber() const
@@ -483,11 +496,14 @@ void TQorWheel::RollerStopped(TObject*)
         SetSpinningFlag(true);
         return;
     }
-    SetSpinningFlag(false);
-    if (Counting())
+    // A count goes on or arrives in CountStep, which settles the flag itself: dropping it here
+    // first would report the end of a spin at every carry.
+    if (Counting()) {
         CountStep();
-    else
-        DoStop();
+        return;
+    }
+    SetSpinningFlag(false);
+    DoStop();
 }
 
 void TQorWheel::SpinStep()

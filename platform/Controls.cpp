@@ -190,11 +190,13 @@ void TCustomControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 
 void TCustomControl::DoEnter()
 {
+    emit focusEntered();
     if (FOnEnter) FOnEnter(this);
 }
 
 void TCustomControl::DoExit()
 {
+    emit focusExited();
     if (FOnExit) FOnExit(this);
 }
 

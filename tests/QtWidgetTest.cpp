@@ -7,6 +7,7 @@
 
 #include "SystemNames.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QMetaProperty>
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,5 +164,258 @@ TEST(QtConstruction, RollersRebuiltInAVisibleWheelAreShown)
     for (TQorRoller* roller : Probe::Rollers(*wheel))
         EXPECT_TRUE(roller->isVisible());
 }
+
+// ---- Signals -------------------------------------------------------------------------------
+
+// Each signal comes with its event, just before the handler: the handler finds it emitted once.
+struct TOrderCase
+{
+    const char* Name;
+    TKind Kind;
+    std::function<std::unique_ptr<QSignalSpy>(TCustomControl&)> Spy;
+    std::function<void(TCustomControl&, TNotifyEvent)> SetHandler;
+    std::function<void(TCustomControl&)> Fire;
+};
+
+class QtSignalOrder : public ::testing::TestWithParam<TOrderCase>
+{
+};
+
+template <typename T> T& As(TCustomControl& Control)
+{
+    return static_cast<T&>(Control);
+}
+
+void Focus(QWidget* Widget)
+{
+    Widget->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([Widget] { return Widget->hasFocus(); }));
+}
+
+TEST_P(QtSignalOrder, TheSignalComesJustBeforeTheHandler)
+{
+    const TOrderCase& c = GetParam();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* other = new QPushButton(&window);
+    layout->addWidget(other);
+    TCustomControl* control = MakeWithParent(c.Kind, &window);
+    layout->addWidget(control);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Focus(c.Name == std::string("Exit") ? static_cast<QWidget*>(control) : other);
+    QCoreApplication::processEvents(); // the first paints at rest, before the spy starts
+
+    const std::unique_ptr<QSignalSpy> spy = c.Spy(*control);
+    std::vector<int> seen; // what the spy had when the handler ran
+    c.SetHandler(*control, [&](TObject*) { seen.push_back(static_cast<int>(spy->count())); });
+    c.Fire(*control);
+    ASSERT_FALSE(seen.empty()) << "the handler never ran";
+    EXPECT_EQ(seen.front(), 1);
+}
+
+template <typename T, typename Signal>
+std::function<std::unique_ptr<QSignalSpy>(TCustomControl&)> SpyOn(Signal Member)
+{
+    return [Member](TCustomControl& C) { return std::make_unique<QSignalSpy>(&As<T>(C), Member); };
+}
+
+template <typename T> auto OnChangeOf()
+{
+    return [](TCustomControl& C, TNotifyEvent H) { As<T>(C).SetOnChange(std::move(H)); };
+}
+
+template <typename T> auto OnStopOf()
+{
+    return [](TCustomControl& C, TNotifyEvent H) { As<T>(C).SetOnStop(std::move(H)); };
+}
+
+void SpinToRest(TCustomControl& Control)
+{
+    for (int frame = 0; frame < 1000; ++frame) {
+        if (auto* r = qobject_cast<TQorRoller*>(&Control)) {
+            if (!r->Spinning()) return;
+            r->SpinStep();
+        } else {
+            auto& w = static_cast<TQorWheel&>(Control);
+            if (!w.Spinning()) return;
+            w.SpinStep();
+        }
+    }
+    FAIL() << "still spinning";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Qt, QtSignalOrder,
+    ::testing::Values(
+        TOrderCase{"RollerChange", TKind::Roller, SpyOn<TQorRoller>(&TQorRoller::valueChanged),
+                   OnChangeOf<TQorRoller>(),
+                   [](TCustomControl& C) { As<TQorRoller>(C).SetValue(3); }},
+        TOrderCase{"RollerStop", TKind::Roller, SpyOn<TQorRoller>(&TQorRoller::stopped),
+                   OnStopOf<TQorRoller>(), [](TCustomControl& C) { C.PaintNow(); }},
+        TOrderCase{"WheelChange", TKind::Wheel, SpyOn<TQorWheel>(&TQorWheel::valueChanged),
+                   OnChangeOf<TQorWheel>(),
+                   [](TCustomControl& C) { As<TQorWheel>(C).SetValue(42); }},
+        TOrderCase{"WheelStop", TKind::Wheel, SpyOn<TQorWheel>(&TQorWheel::stopped),
+                   OnStopOf<TQorWheel>(),
+                   [](TCustomControl& C) {
+                       As<TQorWheel>(C).SetValue(42);
+                       SpinToRest(C);
+                   }},
+        TOrderCase{"FloatWheelChange", TKind::FloatWheel,
+                   SpyOn<TQorFloatWheel>(&TQorFloatWheel::floatValueChanged),
+                   OnChangeOf<TQorFloatWheel>(),
+                   [](TCustomControl& C) { As<TQorFloatWheel>(C).SetValue(1.25L); }},
+        TOrderCase{"Enter", TKind::Roller, SpyOn<TCustomControl>(&TCustomControl::focusEntered),
+                   [](TCustomControl& C, TNotifyEvent H) { C.SetOnEnter(std::move(H)); },
+                   [](TCustomControl& C) { Focus(&C); }},
+        TOrderCase{"Exit", TKind::Wheel, SpyOn<TCustomControl>(&TCustomControl::focusExited),
+                   [](TCustomControl& C, TNotifyEvent H) { C.SetOnExit(std::move(H)); },
+                   [](TCustomControl& C) { Focus(C.parentWidget()->findChild<QPushButton*>()); }}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+class QtSignalCount : public ::testing::Test
+{
+protected:
+    // Hidden controls: only SpinStep paints them, so every frame is counted.
+    TQorRoller Roller;
+    TQorWheel Wheel;
+};
+
+TEST_F(QtSignalCount, OneSetValueIsOneValueSignalWithTheClampedValue)
+{
+    QSignalSpy changed(&Wheel, &TQorWheel::valueChanged);
+    Wheel.SetValue(123456);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), 99999);
+    Wheel.SetValue(99999);
+    Wheel.SetReadOnly(true);
+    Wheel.SetValue(5);
+    EXPECT_EQ(changed.count(), 1) << "no change, no signal";
+
+    QSignalSpy rolled(&Roller, &TQorRoller::valueChanged);
+    Roller.SetValue(12);
+    ASSERT_EQ(rolled.count(), 1);
+    EXPECT_EQ(rolled.at(0).at(0).value<qint8>(), 9);
+}
+
+TEST_F(QtSignalCount, ARollSpinsOnceAndStopsOnce)
+{
+    Roller.SetSpinStyle(SpinForward);
+    QSignalSpy spinning(&Roller, &TQorRoller::spinningChanged);
+    QSignalSpy stopped(&Roller, &TQorRoller::stopped);
+    Roller.SetValue(3);
+    SpinToRest(Roller);
+    ASSERT_EQ(spinning.count(), 2);
+    EXPECT_TRUE(spinning.at(0).at(0).toBool());
+    EXPECT_FALSE(spinning.at(1).at(0).toBool());
+    EXPECT_EQ(stopped.count(), 1);
+}
+
+struct TCountCase
+{
+    const char* Name;
+    TSpinStyle Style;
+    int From, To;
+};
+
+class QtSignalCarries : public QtSignalCount, public ::testing::WithParamInterface<TCountCase>
+{
+};
+
+// Rollers report one by one, and a count hands out number after number: the wheel still says
+// once that it spins and once that it has stopped.
+TEST_P(QtSignalCarries, ASpinOverCarriesIsOneSpin)
+{
+    const TCountCase& c = GetParam();
+    Wheel.SetSpinStyle(NoSpin);
+    Wheel.SetValue(c.From);
+    Wheel.SetSpinStyle(c.Style);
+    QSignalSpy changed(&Wheel, &TQorWheel::valueChanged);
+    QSignalSpy spinning(&Wheel, &TQorWheel::spinningChanged);
+    QSignalSpy stopped(&Wheel, &TQorWheel::stopped);
+    Wheel.SetValue(c.To);
+    SpinToRest(Wheel);
+    EXPECT_EQ(Probe::RollerDigits(Wheel), Probe::Text(Wheel, c.To));
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_EQ(spinning.count(), 2);
+    EXPECT_TRUE(spinning.at(0).at(0).toBool());
+    EXPECT_FALSE(spinning.at(1).at(0).toBool());
+    EXPECT_EQ(stopped.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Qt, QtSignalCarries,
+                         ::testing::Values(TCountCase{"CountForward", SpinForward, 98, 101},
+                                           TCountCase{"CountBackward", SpinBackward, 1001, 998},
+                                           TCountCase{"PerDigit", SpinOptimal, 99, 100}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(QtSignalCount, ARangeThatMovesValueNotifiesWithoutOnChange)
+{
+    int handled = 0;
+    Wheel.SetOnChange([&handled](TObject*) { ++handled; });
+    Wheel.SetValue(500);
+    QSignalSpy changed(&Wheel, &TQorWheel::valueChanged);
+    Wheel.SetMax(100);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), 100);
+    Wheel.SetMin(50);
+    EXPECT_EQ(changed.count(), 1) << "Value stayed";
+    EXPECT_EQ(handled, 1);
+
+    Roller.SetValue(7);
+    QSignalSpy rolled(&Roller, &TQorRoller::valueChanged);
+    Roller.SetMax(5);
+    EXPECT_EQ(rolled.count(), 1);
+}
+
+// The decimal wheel hides the integer Value: its integer signal would carry a number that means
+// nothing, so only its own signal speaks.
+TEST(QtSignalFloat, ADecimalWheelSpeaksOnlyInItsOwnNumbers)
+{
+    TQorFloatWheel wheel;
+    QSignalSpy integer(&wheel, &TQorWheel::valueChanged);
+    QSignalSpy decimal(&wheel, &TQorFloatWheel::floatValueChanged);
+    wheel.SetValue(12.5L);
+    QTest::keyClick(&wheel, Qt::Key_Up);
+    wheel.SetMax(10);
+
+    EXPECT_EQ(integer.count(), 0);
+    ASSERT_EQ(decimal.count(), 3);
+    const long double expected[] = {12.5L, 12.5L + 0.1L, 10};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(decimal.at(i).at(0).value<long double>(), expected[i]) << i;
+}
+
+struct TPropertyCase
+{
+    const QMetaObject* Meta;
+    QMetaType ValueType;
+    const char* ValueSignal;
+};
+
+class QtProperties : public ::testing::TestWithParam<TPropertyCase>
+{
+};
+
+// What item views, mappers and bindings look for: the user property and its notification.
+TEST_P(QtProperties, ValueIsTheUserPropertyAndNotifies)
+{
+    const TPropertyCase& c = GetParam();
+    const QMetaProperty value = c.Meta->userProperty();
+    EXPECT_STREQ(value.name(), "Value");
+    EXPECT_EQ(value.metaType(), c.ValueType);
+    EXPECT_EQ(value.notifySignal().name(), c.ValueSignal);
+    const QMetaProperty spinning = c.Meta->property(c.Meta->indexOfProperty("Spinning"));
+    EXPECT_EQ(spinning.notifySignal().name(), "spinningChanged");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Qt, QtProperties,
+    ::testing::Values(
+        TPropertyCase{&TQorRoller::staticMetaObject, QMetaType::fromType<qint8>(), "valueChanged"},
+        TPropertyCase{&TQorWheel::staticMetaObject, QMetaType::fromType<int>(), "valueChanged"},
+        TPropertyCase{&TQorFloatWheel::staticMetaObject, QMetaType::fromType<long double>(),
+                      "floatValueChanged"}));
 
 } // namespace

@@ -20,7 +20,7 @@ class QORWHEEL_EXPORT TQorFloatWheel : public TQorWheel
 {
     Q_OBJECT
     Q_PROPERTY(int Digits READ Digits WRITE SetDigits)
-    Q_PROPERTY(long double Value READ Value WRITE SetValue)
+    Q_PROPERTY(long double Value READ Value WRITE SetValue NOTIFY floatValueChanged USER true)
     Q_PROPERTY(long double Max READ Max WRITE SetMax)
     Q_PROPERTY(long double Min READ Min WRITE SetMin)
     Q_PROPERTY(long double SmallChange READ SmallChange WRITE SetSmallChange)
@@ -64,7 +64,14 @@ public:
     // Formats Number as the wheel's digit text and sets the roller count to match.
     void ValueToDigits(long double Number, std::string& Text);
 
+Q_SIGNALS:
+    // The decimal wheel's value signal, beside OnChange, just before it (and when a new Max or
+    // Min moves Value). The integer wheel's valueChanged never comes from a decimal wheel.
+    void floatValueChanged(long double Value);
+
 protected:
+    void EmitValueChanged() override;
+
     void ValidateRange() override;
     void SetFontHeight(int Height) override;
     TColor GetDigitColor(int CurrentDigit) override;

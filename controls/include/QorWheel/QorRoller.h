@@ -15,13 +15,13 @@ class TQorTimingThread;
 class QORWHEEL_EXPORT TQorRoller : public TCustomControl
 {
     Q_OBJECT
-    Q_PROPERTY(qint8 Value READ Value WRITE SetValue)
+    Q_PROPERTY(qint8 Value READ Value WRITE SetValue NOTIFY valueChanged USER true)
     Q_PROPERTY(qint8 Max READ Max WRITE SetMax)
     Q_PROPERTY(qint8 Min READ Min WRITE SetMin)
     Q_PROPERTY(int SpinDelay READ SpinDelay WRITE SetSpinDelay)
     Q_PROPERTY(Qor::TSpinStyle SpinStyle READ SpinStyle WRITE SetSpinStyle)
     Q_PROPERTY(bool AllowPush READ AllowPush WRITE SetAllowPush)
-    Q_PROPERTY(bool Spinning READ Spinning)
+    Q_PROPERTY(bool Spinning READ Spinning NOTIFY spinningChanged)
     Q_PROPERTY(int Width READ Width WRITE SetWidth)
     Q_PROPERTY(int Height READ Height WRITE SetHeight)
     Q_PROPERTY(quint32 Color READ Color WRITE SetColor)
@@ -64,6 +64,14 @@ public:
     virtual void GetNextDigit(char& NextChar, bool& Forward);
     virtual void SpinStep();
 
+Q_SIGNALS:
+    // Each beside its event, just before it: valueChanged with OnChange (and when a new Max or
+    // Min moves Value), stopped with OnStop, at every paint at rest.
+    void valueChanged(qint8 Value);
+    void stopped();
+    // When a roll starts and when it ends.
+    void spinningChanged(bool Spinning);
+
 protected:
     void Paint() override;
     void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
@@ -79,6 +87,7 @@ private:
     friend class TQorRollerProbe; // tests read the roll state
 
     bool Registers() const;
+    void SetSpinningFlag(bool Value);
     void RangeChanged();
     void StepUp();
     void StepDown();

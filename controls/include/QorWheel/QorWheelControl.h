@@ -21,14 +21,14 @@ class QORWHEEL_EXPORT TQorWheel : public TCustomControl
     Q_PROPERTY(Qor::TBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
     Q_PROPERTY(Qor::TSpinStyle SpinStyle READ SpinStyle WRITE SetSpinStyle)
     Q_PROPERTY(int SpinDelay READ SpinDelay WRITE SetSpinDelay)
-    Q_PROPERTY(int Value READ Value WRITE SetValue)
+    Q_PROPERTY(int Value READ Value WRITE SetValue NOTIFY valueChanged USER true)
     Q_PROPERTY(int Max READ Max WRITE SetMax)
     Q_PROPERTY(int Min READ Min WRITE SetMin)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(int SmallChange READ SmallChange WRITE SetSmallChange)
     Q_PROPERTY(int LargeChange READ LargeChange WRITE SetLargeChange)
     Q_PROPERTY(int DigitWidth READ DigitWidth)
-    Q_PROPERTY(bool Spinning READ Spinning)
+    Q_PROPERTY(bool Spinning READ Spinning NOTIFY spinningChanged)
     Q_PROPERTY(int Width READ Width WRITE SetWidth)
     Q_PROPERTY(int Height READ Height WRITE SetHeight)
     Q_PROPERTY(quint32 Color READ Color WRITE SetColor)
@@ -102,7 +102,18 @@ protected:
 public:
     virtual void SpinStep();
 
+Q_SIGNALS:
+    // Each beside its event, just before it: valueChanged with OnChange (and when a new Max or
+    // Min moves Value; never from a decimal wheel), stopped with OnStop.
+    void valueChanged(int Value);
+    void stopped();
+    // When a spin starts and when it has ended, once each, however many digits carry.
+    void spinningChanged(bool Spinning);
+
 protected:
+    // Emits the value signal of the wheel's own number type.
+    virtual void EmitValueChanged();
+
     void Paint() override;
     void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -123,6 +123,11 @@ public:
     const TNotifyEvent& OnExit() const { return FOnExit; }
     void SetOnExit(TNotifyEvent Handler) { FOnExit = std::move(Handler); }
 
+Q_SIGNALS:
+    // Emitted beside OnEnter and OnExit, just before them.
+    void focusEntered();
+    void focusExited();
+
 protected:
     virtual void Paint() {}
     // Valid only while Paint runs.
