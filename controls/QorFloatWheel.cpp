@@ -203,6 +203,14 @@ void TQorFloatWheel::SetDecimalFont(const TFont* Value)
     Invalidate();
 }
 
+void TQorFloatWheel::SetDecimalFont(const QFont& Value)
+{
+    TFont font;
+    font.Assign(FDecimalFont.get());
+    font.Assign(Value);
+    SetDecimalFont(&font);
+}
+
 void TQorFloatWheel::SetFontHeight(int Height)
 {
     TQorWheel::SetFontHeight(Height);

@@ -129,6 +129,14 @@ void TQorRoller::SetFont(const TFont* NewFont)
     Invalidate();
 }
 
+void TQorRoller::SetFont(const QFont& NewFont)
+{
+    TFont font;
+    font.Assign(Font());
+    font.Assign(NewFont);
+    SetFont(&font);
+}
+
 void TQorRoller::DoStop()
 {
     emit stopped();
@@ -227,6 +235,7 @@ void TQorRoller::Paint()
 void TQorRoller::PaintRollFrame(int X, char NextChar)
 {
     TCanvas* buffer = FBuffer->Canvas();
+    buffer->SetPalette(palette());
     buffer->Font()->Assign(Font());
     buffer->Brush().Color = Color();
     buffer->Brush().Style = bsSolid;

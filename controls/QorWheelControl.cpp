@@ -359,6 +359,14 @@ void TQorWheel::SetFont(const TFont* Value)
     Invalidate();
 }
 
+void TQorWheel::SetFont(const QFont& Value)
+{
+    TFont font;
+    font.Assign(Font());
+    font.Assign(Value);
+    SetFont(&font);
+}
+
 void TQorWheel::WMSize()
 {
     TCustomControl::WMSize();

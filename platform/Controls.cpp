@@ -208,6 +208,7 @@ int TCustomControl::WMNCHitTest(int, int)
 void TCustomControl::RunPaint(QPainter& Painter, const char* Tag)
 {
     TCanvas canvas(&Painter, Tag);
+    canvas.SetPalette(palette());
     FCanvas = &canvas;
     ++FPaintCount;
     GuardEvent([this] { Paint(); });
@@ -280,6 +281,11 @@ bool TCustomControl::event(QEvent* Event)
         // ParentChange, and its constructor ran before its own hit test existed.
         UpdateMouseTransparency();
         break;
+    case QEvent::PaletteChange:
+        // System colours follow this widget's palette: a new theme gives new colours.
+        UpdateBackground();
+        update();
+        break;
     default:
         break;
     }
@@ -294,6 +300,6 @@ void TCustomControl::UpdateMouseTransparency()
 void TCustomControl::UpdateBackground()
 {
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ColorToQColor(FColor));
+    palette.setColor(QPalette::Window, ColorToQColor(FColor, palette));
     setPalette(palette);
 }

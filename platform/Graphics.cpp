@@ -1,5 +1,6 @@
 #include <QorWheel/Graphics.h>
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
@@ -14,24 +15,55 @@
 
 // ---- Colours -------------------------------------------------------------------------------
 
+namespace {
+
+bool IsSystemColor(TColor Color)
+{
+    return (Color & 0x80000000u) != 0;
+}
+
+} // namespace
+
 QColor ColorToQColor(TColor Color)
 {
-    if (Color & 0x80000000u) {
-        const QPalette palette = QGuiApplication::palette();
-        switch (Color) {
-        case clWindowText:
-            return palette.color(QPalette::WindowText);
-        case clBtnText:
-            return palette.color(QPalette::ButtonText);
-        case clWindow:
-            return palette.color(QPalette::Base);
-        case clHighlight:
-            return palette.color(QPalette::Highlight);
-        default:
-            return palette.color(QPalette::Window);
-        }
-    }
+    // The application's palette is looked up only when it is needed.
+    if (IsSystemColor(Color)) return ColorToQColor(Color, QGuiApplication::palette());
     return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+}
+
+QColor ColorToQColor(TColor Color, const QPalette& Palette)
+{
+    if (!IsSystemColor(Color)) return ColorToQColor(Color);
+    switch (Color) {
+    case clWindowText:
+        return Palette.color(QPalette::WindowText);
+    case clBtnText:
+        return Palette.color(QPalette::ButtonText);
+    case clWindow:
+        return Palette.color(QPalette::Base);
+    case clHighlight:
+        return Palette.color(QPalette::Highlight);
+    case clHighlightText:
+        return Palette.color(QPalette::HighlightedText);
+    case clBtnShadow:
+        return Palette.color(QPalette::Dark);
+    case clGrayText:
+        return Palette.color(QPalette::Disabled, QPalette::WindowText);
+    case clBtnHighlight:
+        return Palette.color(QPalette::Light);
+    case cl3DDkShadow:
+        return Palette.color(QPalette::Shadow);
+    case cl3DLight:
+        return Palette.color(QPalette::Midlight);
+    case clInfoText:
+        return Palette.color(QPalette::ToolTipText);
+    case clInfoBk:
+        return Palette.color(QPalette::ToolTipBase);
+    default:
+        // The button face, also for clBtnFace. Not the Window role: a control keeps its own
+        // Color there, which would then feed on itself.
+        return Palette.color(QPalette::Button);
+    }
 }
 
 TColor QColorToColor(const QColor& Color)
@@ -103,6 +135,16 @@ void TFont::Assign(const TFont* Source)
     FMetrics = Source->FMetrics;
     FQFontValid = true;
     if (OnChange) OnChange();
+}
+
+void TFont::Assign(const QFont& Source)
+{
+    FName = Source.family();
+    // A negative height is the character height, which a Qt font's pixel size is.
+    FHeight = -QFontInfo(Source).pixelSize();
+    FStyle = (Source.bold() ? fsBold : 0) | (Source.italic() ? fsItalic : 0) |
+             (Source.underline() ? fsUnderline : 0) | (Source.strikeOut() ? fsStrikeOut : 0);
+    Changed();
 }
 
 void TFont::Changed()
@@ -191,10 +233,15 @@ void TCanvas::Trace(const char* Format, ...) const
     TraceSink()(FTag, text);
 }
 
+QColor TCanvas::ToQColor(TColor Color) const
+{
+    return FPalette ? ColorToQColor(Color, *FPalette) : ColorToQColor(Color);
+}
+
 void TCanvas::FillRect(const TRect& Rect)
 {
     Trace("FillRect(%d,%d,%d,%d)", Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
-    if (QPainter* p = Painter()) p->fillRect(Rect.ToQRect(), ColorToQColor(FBrush.Color));
+    if (QPainter* p = Painter()) p->fillRect(Rect.ToQRect(), ToQColor(FBrush.Color));
 }
 
 void TCanvas::TextOut(int X, int Y, std::string_view Text)
@@ -207,9 +254,9 @@ void TCanvas::TextOut(int X, int Y, std::string_view Text)
     const QFontMetrics& metrics = FFont.Metrics();
     if (FBrush.Style == bsSolid)
         p->fillRect(QRect(X, Y, metrics.horizontalAdvance(text), metrics.height()),
-                    ColorToQColor(FBrush.Color));
+                    ToQColor(FBrush.Color));
     p->setFont(font);
-    p->setPen(ColorToQColor(FFont.Color()));
+    p->setPen(ToQColor(FFont.Color()));
     p->drawText(X, Y + metrics.ascent(), text);
 }
 

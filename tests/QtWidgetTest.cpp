@@ -418,4 +418,127 @@ INSTANTIATE_TEST_SUITE_P(
         TPropertyCase{&TQorFloatWheel::staticMetaObject, QMetaType::fromType<long double>(),
                       "floatValueChanged"}));
 
+// ---- Palettes ------------------------------------------------------------------------------
+
+QPalette DarkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(30, 30, 32));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(45, 40, 50));
+    dark.setColor(QPalette::ButtonText, QColor(240, 200, 90));
+    dark.setColor(QPalette::Dark, QColor(10, 10, 12));
+    return dark;
+}
+
+QColor Pixel(QWidget* Widget, QPoint At)
+{
+    return Widget->grab().toImage().pixelColor(At);
+}
+
+// A roller of system colours next to one of the design's colours, each in two windows.
+class QtPalette : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (QWidget* window : {&Light, &Dark}) {
+            auto* system = new TQorRoller(window);
+            system->SetColor(clBtnFace);
+            system->Font()->SetColor(clBtnText);
+            system->SetHeight(40); // strokes wide enough to show their colour whole
+            auto* wheel = new TQorWheel(window);
+            wheel->SetTop(50);
+        }
+        Dark.setPalette(DarkPalette());
+    }
+
+    static TQorRoller* Roller(QWidget& Window) { return Window.findChild<TQorRoller*>(); }
+    static TQorWheel* Wheel(QWidget& Window) { return Window.findChild<TQorWheel*>(); }
+
+    QWidget Light;
+    QWidget Dark;
+};
+
+TEST_F(QtPalette, SystemColoursComeFromTheWidgetsOwnPalette)
+{
+    EXPECT_EQ(Pixel(Roller(Dark), {0, 0}), DarkPalette().color(QPalette::Button));
+    EXPECT_EQ(Pixel(Roller(Light), {0, 0}), QApplication::palette().color(QPalette::Button));
+
+    // The digit is drawn in the palette's button text, a yellow.
+    const QImage dark = Roller(Dark)->grab().toImage();
+    int text = 0;
+    for (int y = 0; y < dark.height(); ++y)
+        for (int x = 0; x < dark.width(); ++x) {
+            const QColor c = dark.pixelColor(x, y);
+            text += c.red() > 200 && c.green() > 170 && c.blue() < 110;
+        }
+    EXPECT_GT(text, 10);
+}
+
+TEST_F(QtPalette, ANewPaletteRepaintsInItsColours)
+{
+    Light.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Light));
+    int paints = 0; // a roller at rest reports at every paint
+    Roller(Light)->SetOnStop([&paints](TObject*) { ++paints; });
+    QCoreApplication::processEvents();
+    paints = 0;
+    Light.setPalette(DarkPalette());
+    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints > 0; }));
+    EXPECT_EQ(Roller(Light)->palette().color(QPalette::Window),
+              DarkPalette().color(QPalette::Button))
+        << "the background that Qt erases with";
+    EXPECT_EQ(Pixel(Roller(Light), {1, 1}), DarkPalette().color(QPalette::Button));
+}
+
+// The design fixes the frame's pens and the digits' colours; a dark theme changes neither.
+TEST_F(QtPalette, TheDesignsFrameAndDigitColoursStay)
+{
+    const QImage light = Wheel(Light)->grab().toImage();
+    const QImage dark = Wheel(Dark)->grab().toImage();
+    EXPECT_EQ(dark, light);
+    EXPECT_EQ(dark.pixelColor(0, 5), ColorToQColor(clGray));
+    EXPECT_EQ(dark.pixelColor(1, 5), ColorToQColor(clBlack));
+    EXPECT_EQ(Wheel(Dark)->Color(), clBlack);
+    EXPECT_EQ(Wheel(Dark)->Font()->Color(), clWhite);
+}
+
+// ---- Qt's colour and font types ------------------------------------------------------------
+
+TEST(QtTypes, ColoursAndFontsOfQtAreTakenAsTheDesignsOwn)
+{
+    TQorRoller roller;
+    roller.SetColor(QColor(1, 2, 3));
+    EXPECT_EQ(roller.Color(), 0x030201u);
+    roller.SetColor(Qt::darkBlue);
+    EXPECT_EQ(roller.Color(), clNavy) << "a Qt::GlobalColor is a colour, not a number";
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setItalic(true);
+    roller.SetFont(serif);
+    EXPECT_EQ(roller.Font()->Name(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(roller.Font()->Style(), fsItalic);
+    EXPECT_EQ(roller.Font()->Color(), clWhite) << "a Qt font has no colour";
+    EXPECT_EQ(roller.Font()->Height(), roller.Height());
+
+    TQorFloatWheel wheel;
+    wheel.SetColor(Qt::darkGreen);
+    wheel.SetDecimalColor(QColor(Qt::yellow));
+    QFont bold(QStringLiteral("DejaVu Sans Mono"));
+    bold.setBold(true);
+    wheel.SetDecimalFont(bold);
+    wheel.SetFont(serif);
+    EXPECT_EQ(wheel.Color(), clGreen);
+    EXPECT_EQ(wheel.DecimalColor(), clYellow);
+    EXPECT_EQ(wheel.DecimalFont()->Name(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(wheel.DecimalFont()->Style(), fsBold);
+    EXPECT_EQ(wheel.DecimalFont()->Color(), clBlack);
+    EXPECT_EQ(wheel.Font()->Name(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(wheel.Font()->Height(), wheel.Height() - 4);
+    const std::vector<TQorRoller*>& rollers = Probe::Rollers(wheel);
+    EXPECT_EQ(rollers.front()->Font()->Name(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(rollers.back()->Font()->Name(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(rollers.back()->Color(), clYellow);
+}
+
 } // namespace

@@ -58,8 +58,12 @@ public:
     void SetDecimalDigits(int Value);
     TColor DecimalColor() const { return FDecimalColor; }
     void SetDecimalColor(TColor Value);
+    void SetDecimalColor(const QColor& Value) { SetDecimalColor(QColorToColor(Value)); }
+    void SetDecimalColor(Qt::GlobalColor Value) { SetDecimalColor(QColor(Value)); }
     TFont* DecimalFont() const { return FDecimalFont.get(); }
     void SetDecimalFont(const TFont* Value);
+    // Typeface and style of a Qt font; the decimal places keep their colour.
+    void SetDecimalFont(const QFont& Value);
 
     // Formats Number as the wheel's digit text and sets the roller count to match.
     void ValueToDigits(long double Number, std::string& Text);

@@ -5,6 +5,9 @@
 #include <QorWheel/QorTypes.h>
 #include <QorWheel/QorWheelExport.h>
 
+#include <QColor>
+#include <QFont>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -51,7 +54,11 @@ public:
     void SetAllowPush(bool Value) { FAllowPush = Value; }
     bool Spinning() const { return FSpinning.load(std::memory_order_relaxed); }
     void SetColor(TColor NewColor);
+    void SetColor(const QColor& NewColor) { SetColor(QColorToColor(NewColor)); }
+    void SetColor(Qt::GlobalColor NewColor) { SetColor(QColor(NewColor)); }
     void SetFont(const TFont* NewFont);
+    // Typeface and style of a Qt font; the digit keeps its colour and the control's height.
+    void SetFont(const QFont& NewFont);
 
     const TNotifyEvent& OnStop() const { return FOnStop; }
     void SetOnStop(TNotifyEvent Handler) { FOnStop = std::move(Handler); }

@@ -5,6 +5,9 @@
 #include <QorWheel/QorTypes.h>
 #include <QorWheel/QorWheelExport.h>
 
+#include <QColor>
+#include <QFont>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -70,8 +73,12 @@ public:
     void SetWidth(int Value);
     void SetHeight(int Value);
     void SetColor(TColor Value);
+    void SetColor(const QColor& Value) { SetColor(QColorToColor(Value)); }
+    void SetColor(Qt::GlobalColor Value) { SetColor(QColor(Value)); }
     void SetCtl3D(bool Value);
     void SetFont(const TFont* Value);
+    // Typeface and style of a Qt font; the digits keep their colour and the wheel's height.
+    void SetFont(const QFont& Value);
 
     // Formats Number as digit text: zeros in front up to one character per roller, never cut.
     void ValueToDigits(int Number, std::string& Text) const;
