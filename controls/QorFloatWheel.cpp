@@ -1,5 +1,7 @@
 #include <QorWheel/QorFloatWheel.h>
 
+#include <QorWheel/QorRoller.h>
+
 #include "QorFloatFormat.h"
 #include "SystemNames.h"
 
@@ -209,6 +211,19 @@ void TQorFloatWheel::SetDecimalFont(const QFont& Value)
     font.Assign(FDecimalFont.get());
     font.Assign(Value);
     SetDecimalFont(&font);
+}
+
+QSize TQorFloatWheel::sizeHint() const
+{
+    // Every roller is as wide as every other: the wider of the two fonts sets the cell.
+    const QSize cell = TQorRoller::DigitCell(Font(), 0, 9);
+    if (!FDecimalFont || FDecimalDigits == 0) return HintForCell(cell);
+    return HintForCell(cell.expandedTo(TQorRoller::DigitCell(FDecimalFont.get(), 0, 9)));
+}
+
+QSize TQorFloatWheel::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 void TQorFloatWheel::SetFontHeight(int Height)

@@ -5,10 +5,20 @@
 
 #include "SystemNames.h"
 
+#include <QHash>
 #include <QPointer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+
+namespace {
+
+// The digit height of a new roller: size hints are measured there, never at the present
+// height, which the font follows and which a layout sets from the hint.
+constexpr int HintCellHeight = 20;
+
+} // namespace
 
 TQorRoller::TQorRoller(TComponent* AOwner) : TQorRoller(AOwner, nullptr)
 {
@@ -22,6 +32,8 @@ TQorRoller::TQorRoller(TComponent* AOwner, QWidget* AParent) : TCustomControl(AO
 {
     // Every paint covers the whole control, so nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Wider is harmless; taller would grow the digit out of its cell.
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     setAutoFillBackground(false);
     TCustomControl::SetWidth(20);
     TCustomControl::SetHeight(20);
@@ -105,6 +117,7 @@ void TQorRoller::RangeChanged()
     // otherwise circle the new Value for ever, looking for the old digit.
     FTargetChar = DigitToChar(FValue);
     Invalidate();
+    SizeHintChanged();
     // No OnChange here, as the design has it; but Value's notification must not miss it.
     if (FValue != before) emit valueChanged(FValue);
 }
@@ -127,6 +140,7 @@ void TQorRoller::SetFont(const TFont* NewFont)
     Font()->Assign(NewFont);
     Font()->SetHeight(Height());
     Invalidate();
+    SizeHintChanged();
 }
 
 void TQorRoller::SetFont(const QFont& NewFont)
@@ -135,6 +149,41 @@ void TQorRoller::SetFont(const QFont& NewFont)
     font.Assign(Font());
     font.Assign(NewFont);
     SetFont(&font);
+}
+
+QSize TQorRoller::DigitCell(const TFont* Font, std::int8_t Min, std::int8_t Max)
+{
+    // Asked at every layout of a wheel, by each of its rollers: measure each face once.
+    static QHash<QString, QSize> cache;
+    const QString key = QStringLiteral("%1/%2/%3/%4")
+                            .arg(Font->Name())
+                            .arg(Font->Style())
+                            .arg(int{Min})
+                            .arg(int{Max});
+    if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    TFont font;
+    font.Assign(Font);
+    font.SetHeight(HintCellHeight);
+    const QFontMetrics& metrics = font.Metrics();
+    // Every digit is drawn where a "0" is centred: a wider one needs room on the right.
+    const int zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    int width = zero;
+    for (int digit = Min; digit <= Max; ++digit) {
+        const int advance = metrics.horizontalAdvance(QLatin1Char(DigitToChar(digit)));
+        width = std::max(width, 2 * advance - zero);
+    }
+    return *cache.insert(key, QSize(width, HintCellHeight));
+}
+
+QSize TQorRoller::sizeHint() const
+{
+    return DigitCell(Font(), FMin, FMax);
+}
+
+QSize TQorRoller::minimumSizeHint() const
+{
+    // Narrower, the digits are cut; lower, the font would shrink with them.
+    return sizeHint();
 }
 
 void TQorRoller::DoStop()

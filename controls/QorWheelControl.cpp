@@ -66,6 +66,8 @@ TQorWheel::TQorWheel(QWidget* AParent) : TQorWheel(nullptr, AParent)
 
 TQorWheel::TQorWheel(TComponent* AOwner, QWidget* AParent) : TCustomControl(AOwner, AParent)
 {
+    // Wider only widens the digits' cells; taller would grow the digits out of them.
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     // The wheel paints no background of its own; the platform's fill in its Color shows in
     // the strip left of the first roller.
     ValueToDigits(0, FValueText);
@@ -209,6 +211,7 @@ void TQorWheel::UpdateLayout()
     if (framed) FXOffset += 2;
     SetFontHeight(h);
     BuildRollers();
+    SizeHintChanged();
 }
 
 void TQorWheel::SetFontHeight(int Height)
@@ -365,6 +368,23 @@ void TQorWheel::SetFont(const QFont& Value)
     font.Assign(Font());
     font.Assign(Value);
     SetFont(&font);
+}
+
+QSize TQorWheel::HintForCell(QSize Cell) const
+{
+    const int frame = FBorderStyle != bsFlat ? 4 : 0;
+    return QSize(std::max(FDigitCount, 0) * Cell.width() + frame, Cell.height() + frame);
+}
+
+QSize TQorWheel::sizeHint() const
+{
+    return HintForCell(TQorRoller::DigitCell(Font(), 0, 9));
+}
+
+QSize TQorWheel::minimumSizeHint() const
+{
+    // Narrower, the digits are cut; lower, the font would shrink with them.
+    return sizeHint();
 }
 
 void TQorWheel::WMSize()

@@ -303,3 +303,11 @@ void TCustomControl::UpdateBackground()
     palette.setColor(QPalette::Window, ColorToQColor(FColor, palette));
     setPalette(palette);
 }
+
+void TCustomControl::SizeHintChanged()
+{
+    const QSize hint = sizeHint();
+    if (hint == FReportedHint) return;
+    FReportedHint = hint;
+    updateGeometry();
+}

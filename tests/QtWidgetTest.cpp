@@ -418,6 +418,112 @@ INSTANTIATE_TEST_SUITE_P(
         TPropertyCase{&TQorFloatWheel::staticMetaObject, QMetaType::fromType<long double>(),
                       "floatValueChanged"}));
 
+// ---- Size hints ----------------------------------------------------------------------------
+
+struct THintCase
+{
+    const char* Name;
+    std::function<TCustomControl*(QWidget*)> Make;
+};
+
+class QtSizeHint : public ::testing::TestWithParam<THintCase>
+{
+};
+
+// Every digit fits its roller where the roller draws it: from the x that centres a "0".
+void ExpectDigitsVisible(const TQorRoller* Roller)
+{
+    const QFontMetrics& metrics = Roller->Font()->Metrics();
+    const int x = (Roller->Width() - metrics.horizontalAdvance(QLatin1Char('0'))) / 2;
+    EXPECT_GE(x, 0);
+    for (int digit = Roller->Min(); digit <= Roller->Max(); ++digit)
+        EXPECT_LE(x + metrics.horizontalAdvance(QLatin1Char(DigitToChar(digit))), Roller->Width())
+            << "digit " << digit << " cut in a roller " << Roller->Width() << " wide";
+    EXPECT_EQ(Roller->Font()->Height(), Roller->Height());
+}
+
+TEST_P(QtSizeHint, BesideAStretchItKeepsItsHintAndItsDigits)
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    TCustomControl* control = GetParam().Make(&window);
+    layout->addWidget(control);
+    layout->addStretch();
+    window.resize(700, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QSize hint = control->sizeHint();
+    EXPECT_EQ(control->size(), hint);
+    EXPECT_EQ(control->minimumSizeHint(), hint);
+    if (auto* roller = qobject_cast<TQorRoller*>(control)) ExpectDigitsVisible(roller);
+    if (auto* wheel = qobject_cast<TQorWheel*>(control)) {
+        EXPECT_EQ(Probe::XOffset(*wheel), wheel->BorderStyle() == bsFlat ? 0 : 2) << "no strip";
+        for (const TQorRoller* roller : Probe::Rollers(*wheel))
+            ExpectDigitsVisible(roller);
+    }
+
+    // The font follows the height that the layout gave, and the hint stays where it was.
+    window.resize(900, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control->sizeHint(), hint);
+    EXPECT_EQ(control->size(), hint);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Qt, QtSizeHint,
+    ::testing::Values(THintCase{"Roller", [](QWidget* P) { return new TQorRoller(P); }},
+                      THintCase{"HexRoller",
+                                [](QWidget* P) {
+                                    auto* r = new TQorRoller(P);
+                                    r->SetMax(15);
+                                    r->SetFont(QFont(QStringLiteral("DejaVu Serif")));
+                                    return r;
+                                }},
+                      THintCase{"Wheel", [](QWidget* P) { return new TQorWheel(P); }},
+                      THintCase{"FlatWheelOfNine",
+                                [](QWidget* P) {
+                                    auto* w = new TQorWheel(P);
+                                    w->SetBorderStyle(bsFlat);
+                                    w->SetDigits(9);
+                                    return w;
+                                }},
+                      THintCase{"RaisedBoldSerif",
+                                [](QWidget* P) {
+                                    auto* w = new TQorWheel(P);
+                                    w->SetBorderStyle(bsRaised);
+                                    QFont font(QStringLiteral("DejaVu Serif"));
+                                    font.setBold(true);
+                                    w->SetFont(font);
+                                    return w;
+                                }},
+                      THintCase{"FloatWheelWideDecimals",
+                                [](QWidget* P) {
+                                    auto* w = new TQorFloatWheel(P);
+                                    w->SetDecimalDigits(3);
+                                    QFont font(QStringLiteral("DejaVu Sans Mono"));
+                                    font.setBold(true);
+                                    w->SetDecimalFont(font);
+                                    return w;
+                                }}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(QtSizeHint, MoreDigitsAskTheLayoutForMoreRoom)
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* wheel = new TQorWheel(&window);
+    layout->addWidget(wheel);
+    layout->addStretch();
+    window.resize(700, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int five = wheel->width();
+    wheel->SetDigits(8);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wheel->width() == wheel->sizeHint().width(); }));
+    EXPECT_EQ(wheel->width() - 4, (five - 4) / 5 * 8);
+}
+
 // ---- Palettes ------------------------------------------------------------------------------
 
 QPalette DarkPalette()

@@ -65,6 +65,9 @@ public:
     // Typeface and style of a Qt font; the decimal places keep their colour.
     void SetDecimalFont(const QFont& Value);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // Formats Number as the wheel's digit text and sets the roller count to match.
     void ValueToDigits(long double Number, std::string& Text);
 

@@ -60,6 +60,11 @@ public:
     // Typeface and style of a Qt font; the digit keeps its colour and the control's height.
     void SetFont(const QFont& NewFont);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The cell that every digit from Min to Max of Font fits in, at the height of a new roller.
+    static QSize DigitCell(const TFont* Font, std::int8_t Min, std::int8_t Max);
+
     const TNotifyEvent& OnStop() const { return FOnStop; }
     void SetOnStop(TNotifyEvent Handler) { FOnStop = std::move(Handler); }
     const TNotifyEvent& OnChange() const { return FOnChange; }

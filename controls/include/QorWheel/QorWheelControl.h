@@ -80,6 +80,9 @@ public:
     // Typeface and style of a Qt font; the digits keep their colour and the wheel's height.
     void SetFont(const QFont& Value);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // Formats Number as digit text: zeros in front up to one character per roller, never cut.
     void ValueToDigits(int Number, std::string& Text) const;
 
@@ -120,6 +123,8 @@ Q_SIGNALS:
 protected:
     // Emits the value signal of the wheel's own number type.
     virtual void EmitValueChanged();
+    // The size of Cell digits side by side in the wheel's frame.
+    QSize HintForCell(QSize Cell) const;
 
     void Paint() override;
     void KeyDown(std::uint16_t& Key, TShiftState Shift) override;

@@ -150,6 +150,9 @@ protected:
     void focusOutEvent(QFocusEvent* Event) override;
     bool event(QEvent* Event) override;
 
+    // Tells a layout that sizeHint() has changed, and only when it has.
+    void SizeHintChanged();
+
 private:
     void RunPaint(QPainter& Painter, const char* Tag);
     void SizeChanged();
@@ -168,6 +171,7 @@ private:
     bool FShowHint = false;
     TCanvas* FCanvas = nullptr;
     QSize FHandledSize;
+    QSize FReportedHint;
     unsigned FPaintCount = 0;
     TKeyEvent FOnKeyDown;
     TMouseEvent FOnMouseDown;
