@@ -154,6 +154,21 @@ void TQorFloatWheel::KeyDown(std::uint16_t& Key, TShiftState Shift)
     TCustomControl::KeyDown(Key, Shift);
 }
 
+// The wheel steps by the decimal SmallChange, as Up and Down do.
+bool TQorFloatWheel::DoMouseWheelUp(TShiftState, int, int)
+{
+    if (FReadOnly) return false;
+    SetValue(FValue + FSmallChange);
+    return true;
+}
+
+bool TQorFloatWheel::DoMouseWheelDown(TShiftState, int, int)
+{
+    if (FReadOnly) return false;
+    SetValue(FValue - FSmallChange);
+    return true;
+}
+
 // ---- Layout --------------------------------------------------------------------------------
 
 void TQorFloatWheel::SetDigits(int Value)

@@ -356,6 +356,25 @@ void TQorRoller::KeyDown(std::uint16_t& Key, TShiftState Shift)
         StepDown();
 }
 
+bool TQorRoller::WantsKey(std::uint16_t Key) const
+{
+    return FAllowPush && (Key == VK_UP || Key == VK_DOWN);
+}
+
+bool TQorRoller::DoMouseWheelUp(TShiftState, int, int)
+{
+    if (!FAllowPush) return false;
+    StepUp();
+    return true;
+}
+
+bool TQorRoller::DoMouseWheelDown(TShiftState, int, int)
+{
+    if (!FAllowPush) return false;
+    StepDown();
+    return true;
+}
+
 void TQorRoller::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (FAllowPush && Button == mbLeft) {

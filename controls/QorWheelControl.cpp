@@ -188,6 +188,27 @@ void TQorWheel::KeyDown(std::uint16_t& Key, TShiftState Shift)
     }
 }
 
+bool TQorWheel::WantsKey(std::uint16_t Key) const
+{
+    const bool step = Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN;
+    return step && !FReadOnly;
+}
+
+// The wheel steps as Up and Down do, and a read-only wheel leaves it to its window.
+bool TQorWheel::DoMouseWheelUp(TShiftState, int, int)
+{
+    if (FReadOnly) return false;
+    SetValue(Saturated(std::int64_t{FValue} + FSmallChange));
+    return true;
+}
+
+bool TQorWheel::DoMouseWheelDown(TShiftState, int, int)
+{
+    if (FReadOnly) return false;
+    SetValue(Saturated(std::int64_t{FValue} - FSmallChange));
+    return true;
+}
+
 void TQorWheel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseDown(Button, Shift, X, Y);

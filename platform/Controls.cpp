@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 std::uint16_t QtKeyToVirtualKey(int QtKey)
 {
@@ -236,9 +239,11 @@ void TCustomControl::SizeChanged()
 void TCustomControl::keyPressEvent(QKeyEvent* Event)
 {
     std::uint16_t key = QtKeyToVirtualKey(Event->key());
+    const std::uint16_t pressed = key;
     const TShiftState shift = ShiftFrom(Event->modifiers());
     GuardEvent([&] { KeyDown(key, shift); });
-    Event->accept();
+    // A key that the control does not use goes on to its window: Escape, Return, ...
+    Event->setAccepted(WantsKey(pressed));
 }
 
 void TCustomControl::mousePressEvent(QMouseEvent* Event)
@@ -252,6 +257,31 @@ void TCustomControl::mousePressEvent(QMouseEvent* Event)
     const QPoint at = Event->position().toPoint();
     GuardEvent([&] { MouseDown(button, shift, at.x(), at.y()); });
     Event->accept();
+}
+
+void TCustomControl::wheelEvent(QWheelEvent* Event)
+{
+    const int delta = Event->angleDelta().y();
+    if (delta == 0) {
+        Event->ignore(); // sideways: for a scroll area
+        return;
+    }
+    // Fine-grained wheels add up to whole notches of 120, as a spin box counts them.
+    FWheelDelta += delta;
+    const int notches = FWheelDelta / 120;
+    FWheelDelta -= notches * 120;
+    const TShiftState shift = ShiftFrom(Event->modifiers(), Event->buttons());
+    const QPoint at = Event->position().toPoint();
+    bool used = notches == 0; // the part of a notch waits for the rest
+    GuardEvent([&] {
+        for (int i = 0; i < std::abs(notches); ++i) {
+            const bool step = notches > 0 ? DoMouseWheelUp(shift, at.x(), at.y())
+                                          : DoMouseWheelDown(shift, at.x(), at.y());
+            used = used || step;
+        }
+    });
+    // A control that cannot turn leaves the wheel to its window, a scroll area say.
+    Event->setAccepted(used);
 }
 
 void TCustomControl::focusInEvent(QFocusEvent*)

@@ -524,6 +524,191 @@ TEST(QtSizeHint, MoreDigitsAskTheLayoutForMoreRoom)
     EXPECT_EQ(wheel->width() - 4, (five - 4) / 5 * 8);
 }
 
+// ---- Keys left to the window, and the mouse wheel ------------------------------------------
+
+// The value as its kind holds it, for tables that compare across kinds.
+long double ValueOf(TCustomControl* Control)
+{
+    if (auto* f = qobject_cast<TQorFloatWheel*>(Control)) return f->Value();
+    if (auto* w = qobject_cast<TQorWheel*>(Control)) return w->Value();
+    return qobject_cast<TQorRoller*>(Control)->Value();
+}
+
+struct TDialogKeyCase
+{
+    TKind Kind;
+    Qt::Key Key;
+};
+
+class QtDialogKeys : public ::testing::TestWithParam<TDialogKeyCase>
+{
+};
+
+TEST_P(QtDialogKeys, EscapeAndReturnReachTheDialog)
+{
+    const TDialogKeyCase& c = GetParam();
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    TCustomControl* control = MakeWithParent(c.Kind, &dialog);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    layout->addWidget(control);
+    layout->addWidget(ok);
+    std::vector<std::uint16_t> seen;
+    control->SetOnKeyDown(
+        [&seen](TObject*, std::uint16_t& Key, TShiftState) { seen.push_back(Key); });
+    const long double value = ValueOf(control);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    control->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([control] { return control->Focused(); }));
+
+    QTest::keyClick(control, c.Key);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), c.Key == Qt::Key_Escape ? QDialog::Rejected : QDialog::Accepted);
+    // The control saw the key first, as the design has it (the decimal wheel always clears it).
+    const std::uint16_t expected = c.Kind == TKind::FloatWheel ? 0
+                                   : c.Key == Qt::Key_Escape   ? VK_ESCAPE
+                                                               : VK_RETURN;
+    EXPECT_EQ(seen, std::vector<std::uint16_t>{expected});
+    EXPECT_EQ(ValueOf(control), value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Qt, QtDialogKeys,
+                         ::testing::Values(TDialogKeyCase{TKind::Roller, Qt::Key_Escape},
+                                           TDialogKeyCase{TKind::Roller, Qt::Key_Return},
+                                           TDialogKeyCase{TKind::Wheel, Qt::Key_Escape},
+                                           TDialogKeyCase{TKind::Wheel, Qt::Key_Return},
+                                           TDialogKeyCase{TKind::FloatWheel, Qt::Key_Escape},
+                                           TDialogKeyCase{TKind::FloatWheel, Qt::Key_Return}),
+                         [](const auto& Info) {
+                             return KindName(Info.param.Kind) +
+                                    (Info.param.Key == Qt::Key_Escape ? "Escape" : "Return");
+                         });
+
+struct TKeyPassCase
+{
+    const char* Name;
+    TKind Kind;
+    std::function<void(TCustomControl&)> Setup;
+    Qt::Key Key;
+    bool Passes;
+};
+
+class QtKeyPassing : public ::testing::TestWithParam<TKeyPassCase>
+{
+};
+
+// The keys that a control acts on stop there; the others go on to the window.
+TEST_P(QtKeyPassing, OnlyUnusedKeysGoOn)
+{
+    const TKeyPassCase& c = GetParam();
+    QWidget window;
+    TCustomControl* control = MakeWithParent(c.Kind, &window);
+    c.Setup(*control);
+    struct TWatch : QObject
+    {
+        int Keys = 0;
+        bool eventFilter(QObject*, QEvent* Event) override
+        {
+            Keys += Event->type() == QEvent::KeyPress;
+            return false;
+        }
+    } watch;
+    window.installEventFilter(&watch);
+    QTest::keyClick(control, c.Key);
+    EXPECT_EQ(watch.Keys, c.Passes ? 1 : 0);
+}
+
+const auto NoSetup = [](TCustomControl&) {};
+const auto NoPush = [](TCustomControl& C) { As<TQorRoller>(C).SetAllowPush(false); };
+const auto ReadOnly = [](TCustomControl& C) { As<TQorWheel>(C).SetReadOnly(true); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Qt, QtKeyPassing,
+    ::testing::Values(
+        TKeyPassCase{"RollerUp", TKind::Roller, NoSetup, Qt::Key_Up, false},
+        TKeyPassCase{"RollerPageUp", TKind::Roller, NoSetup, Qt::Key_PageUp, true},
+        TKeyPassCase{"RollerLetter", TKind::Roller, NoSetup, Qt::Key_A, true},
+        TKeyPassCase{"RollerUpNoPush", TKind::Roller, NoPush, Qt::Key_Up, true},
+        TKeyPassCase{"WheelPageDown", TKind::Wheel, NoSetup, Qt::Key_PageDown, false},
+        TKeyPassCase{"WheelLeft", TKind::Wheel, NoSetup, Qt::Key_Left, true},
+        TKeyPassCase{"WheelUpReadOnly", TKind::Wheel, ReadOnly, Qt::Key_Up, true},
+        TKeyPassCase{"FloatWheelDown", TKind::FloatWheel, NoSetup, Qt::Key_Down, false},
+        TKeyPassCase{"FloatWheelSpace", TKind::FloatWheel, NoSetup, Qt::Key_Space, true}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+struct TWheelCase
+{
+    const char* Name;
+    TKind Kind;
+    std::function<void(TCustomControl&)> Setup;
+    std::vector<int> Deltas;
+    long double Expected;
+    bool Accepted; // by the last event
+};
+
+class QtMouseWheel : public ::testing::TestWithParam<TWheelCase>
+{
+};
+
+TEST_P(QtMouseWheel, StepsAsTheArrowKeysDo)
+{
+    const TWheelCase& c = GetParam();
+    QWidget window;
+    TCustomControl* control = MakeWithParent(c.Kind, &window);
+    c.Setup(*control);
+    std::optional<QSignalSpy> integer; // the decimal wheel's integer signal
+    if (c.Kind == TKind::FloatWheel)
+        integer.emplace(static_cast<TQorWheel*>(control), &TQorWheel::valueChanged);
+    bool accepted = false;
+    for (int delta : c.Deltas) {
+        QWheelEvent turn(QPointF(5, 5), QPointF(5, 5), {}, QPoint(0, delta), Qt::NoButton, {},
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(control, &turn);
+        accepted = turn.isAccepted();
+    }
+    EXPECT_EQ(ValueOf(control), c.Expected);
+    EXPECT_EQ(accepted, c.Accepted);
+    if (c.Kind == TKind::FloatWheel) {
+        EXPECT_EQ(static_cast<TQorWheel*>(control)->TQorWheel::Value(), 0) << "hidden integer";
+        EXPECT_EQ(integer->count(), 0) << "the integer wheel's signal";
+    }
+}
+
+const auto Five = [](TCustomControl& C) {
+    As<TQorRoller>(C).SetSpinStyle(NoSpin);
+    As<TQorRoller>(C).SetValue(5);
+};
+const auto WheelAt50 = [](TCustomControl& C) {
+    As<TQorWheel>(C).SetValue(50);
+    As<TQorWheel>(C).SetSmallChange(7);
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Qt, QtMouseWheel,
+    ::testing::Values(
+        TWheelCase{"RollerUp", TKind::Roller, Five, {120}, 6, true},
+        TWheelCase{"RollerDownTwoNotches", TKind::Roller, Five, {-240}, 3, true},
+        TWheelCase{"RollerWrapsAsDownDoes", TKind::Roller, NoSetup, {-120}, 9, true},
+        TWheelCase{"RollerHalfNotches", TKind::Roller, Five, {60, 60, 60}, 6, true},
+        TWheelCase{"RollerWithoutPush", TKind::Roller, NoPush, {120}, 0, false},
+        TWheelCase{"WheelBySmallChange", TKind::Wheel, WheelAt50, {120, 120, -120}, 57, true},
+        TWheelCase{"WheelClampsAtMin", TKind::Wheel, NoSetup, {-120}, 0, true},
+        TWheelCase{"WheelReadOnly",
+                   TKind::Wheel,
+                   [](TCustomControl& C) {
+                       WheelAt50(C);
+                       As<TQorWheel>(C).SetReadOnly(true);
+                   },
+                   {120},
+                   50,
+                   false},
+        TWheelCase{"FloatWheelByItsSmallChange", TKind::FloatWheel, NoSetup, {120}, 0.1L, true},
+        TWheelCase{"FloatWheelReadOnly", TKind::FloatWheel, ReadOnly, {120}, 0, false}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
 // ---- Palettes ------------------------------------------------------------------------------
 
 QPalette DarkPalette()

@@ -78,6 +78,8 @@ Q_SIGNALS:
 
 protected:
     void EmitValueChanged() override;
+    bool DoMouseWheelUp(TShiftState Shift, int X, int Y) override;
+    bool DoMouseWheelDown(TShiftState Shift, int X, int Y) override;
 
     void ValidateRange() override;
     void SetFontHeight(int Height) override;

@@ -87,6 +87,9 @@ Q_SIGNALS:
 protected:
     void Paint() override;
     void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
+    bool WantsKey(std::uint16_t Key) const override;
+    bool DoMouseWheelUp(TShiftState Shift, int X, int Y) override;
+    bool DoMouseWheelDown(TShiftState Shift, int X, int Y) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void DoEnter() override;
     void DoExit() override;

@@ -134,7 +134,12 @@ protected:
     TCanvas* Canvas() const { return FCanvas; }
 
     virtual void KeyDown(std::uint16_t& Key, TShiftState Shift);
+    // Whether the control acts on Key; a key that it does not want goes on to its window.
+    virtual bool WantsKey(std::uint16_t /*Key*/) const { return false; }
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // One notch of the mouse wheel each; true when the control used it.
+    virtual bool DoMouseWheelUp(TShiftState /*Shift*/, int /*X*/, int /*Y*/) { return false; }
+    virtual bool DoMouseWheelDown(TShiftState /*Shift*/, int /*X*/, int /*Y*/) { return false; }
     virtual void DoEnter();
     virtual void DoExit();
     // Runs after the control has taken a new size.
@@ -146,6 +151,7 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     bool event(QEvent* Event) override;
@@ -172,6 +178,7 @@ private:
     TCanvas* FCanvas = nullptr;
     QSize FHandledSize;
     QSize FReportedHint;
+    int FWheelDelta = 0;
     unsigned FPaintCount = 0;
     TKeyEvent FOnKeyDown;
     TMouseEvent FOnMouseDown;
