@@ -283,6 +283,8 @@ void TQorRoller::Paint()
 
 void TQorRoller::PaintRollFrame(int X, char NextChar)
 {
+    // Composed in this widget's own pixel ratio (it changes with the screen) and palette.
+    FBuffer->SetDevicePixelRatio(devicePixelRatioF());
     TCanvas* buffer = FBuffer->Canvas();
     buffer->SetPalette(palette());
     buffer->Font()->Assign(Font());

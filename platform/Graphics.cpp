@@ -320,16 +320,23 @@ void TCanvas::LineTo(int X, int Y)
     const int dx = X - from.x(), dy = Y - from.y();
     const int steps = std::max(std::abs(dx), std::abs(dy));
     if (!p || steps == 0) return;
+    // Each pixel of the line is a whole logical pixel, so that a line stays solid at any pixel
+    // ratio: at 2x, a 2 by 2 block of device pixels. Straight runs are one rectangle.
+    const QColor color = ToQColor(FPen.Color);
+    if (dx == 0 || dy == 0) {
+        const QPoint last = from + QPoint(dx - (dx > 0) + (dx < 0), dy - (dy > 0) + (dy < 0));
+        const QPoint topLeft(std::min(from.x(), last.x()), std::min(from.y(), last.y()));
+        const QPoint bottomRight(std::max(from.x(), last.x()), std::max(from.y(), last.y()));
+        p->fillRect(QRect(topLeft, bottomRight), color);
+        return;
+    }
     // One pixel per step of the major axis, each nearest to the true line; the end point is
     // not part of the line. (Shortening the line by a pixel would tilt shallow lines.)
-    QPolygon points(steps);
-    for (int i = 0; i < steps; ++i)
-        points[i] = from + QPoint(static_cast<int>(std::lround(double(dx) * i / steps)),
-                                  static_cast<int>(std::lround(double(dy) * i / steps)));
-    p->save();
-    p->setPen(QPen(ColorToQColor(FPen.Color), 0));
-    p->drawPoints(points);
-    p->restore();
+    for (int i = 0; i < steps; ++i) {
+        const QPoint at = from + QPoint(static_cast<int>(std::lround(double(dx) * i / steps)),
+                                        static_cast<int>(std::lround(double(dy) * i / steps)));
+        p->fillRect(QRect(at, QSize(1, 1)), color);
+    }
 }
 
 // ---- TBitmap -------------------------------------------------------------------------------
@@ -352,10 +359,23 @@ void TBitmap::SetHeight(int Value)
     Resize();
 }
 
+qreal TBitmap::DevicePixelRatio() const
+{
+    if (FDevicePixelRatio > 0) return FDevicePixelRatio;
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+void TBitmap::SetDevicePixelRatio(qreal Value)
+{
+    if (Value == FDevicePixelRatio) return;
+    FDevicePixelRatio = Value;
+    Resize();
+}
+
 void TBitmap::Resize()
 {
     FCanvas.ReleasePainter();
-    const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const qreal dpr = DevicePixelRatio();
     if (FWidth <= 0 || FHeight <= 0) {
         FImage = QImage();
         return;

@@ -172,7 +172,7 @@ private:
     std::optional<QPalette> FPalette;
 };
 
-// An off-screen canvas in device pixels.
+// An off-screen canvas: Width and Height in logical pixels, the image in device pixels.
 class QORWHEEL_EXPORT TBitmap
 {
 public:
@@ -181,6 +181,9 @@ public:
     int Height() const { return FHeight; }
     void SetWidth(int Value);
     void SetHeight(int Value);
+    // Device pixels per logical pixel; until it is set, the application's.
+    qreal DevicePixelRatio() const;
+    void SetDevicePixelRatio(qreal Value);
     TCanvas* Canvas() { return &FCanvas; }
     const QImage& Image() const { return FImage; }
 
@@ -189,6 +192,7 @@ private:
 
     int FWidth = 0;
     int FHeight = 0;
+    qreal FDevicePixelRatio = 0; // 0: the application's
     QImage FImage;
     TCanvas FCanvas;
 };
