@@ -1,5 +1,7 @@
 #include <QorWheel/QorFloatWheel.h>
 
+#include <QorWheel/QorRoller.h>
+
 #include "QorFloatFormat.h"
 #include "SystemNames.h"
 
@@ -45,7 +47,15 @@ void RegisterLongDoubleType()
 
 // ---- Construction --------------------------------------------------------------------------
 
-TQorFloatWheel::TQorFloatWheel(TComponent* AOwner) : TQorWheel(AOwner)
+TQorFloatWheel::TQorFloatWheel(TComponent* AOwner) : TQorFloatWheel(AOwner, nullptr)
+{
+}
+
+TQorFloatWheel::TQorFloatWheel(QWidget* AParent) : TQorFloatWheel(nullptr, AParent)
+{
+}
+
+TQorFloatWheel::TQorFloatWheel(TComponent* AOwner, QWidget* AParent) : TQorWheel(AOwner, AParent)
 {
     RegisterLongDoubleType();
     FStep = DecimalStep(FDecimalDigits);
@@ -94,16 +104,26 @@ void TQorFloatWheel::SetMax(long double Value)
 {
     CheckFinite("Max", Value);
     if (Value == FMax) return;
+    const long double before = FValue;
     FMax = Value;
     ValidateRange();
+    // No OnChange here, as the design has it; but Value's notification must not miss it.
+    if (FValue != before) EmitValueChanged();
 }
 
 void TQorFloatWheel::SetMin(long double Value)
 {
     CheckFinite("Min", Value);
     if (Value == FMin) return;
+    const long double before = FValue;
     FMin = Value;
     ValidateRange();
+    if (FValue != before) EmitValueChanged();
+}
+
+void TQorFloatWheel::EmitValueChanged()
+{
+    emit floatValueChanged(FValue);
 }
 
 void TQorFloatWheel::ValidateRange()
@@ -136,6 +156,21 @@ void TQorFloatWheel::KeyDown(std::uint16_t& Key, TShiftState Shift)
     // handler that put a key back would make it step its own integer value and text.
     Key = 0;
     TCustomControl::KeyDown(Key, Shift);
+}
+
+// The wheel steps by the decimal SmallChange, as Up and Down do.
+bool TQorFloatWheel::DoMouseWheelUp(TShiftState, int, int)
+{
+    if (FReadOnly) return false;
+    SetValue(FValue + FSmallChange);
+    return true;
+}
+
+bool TQorFloatWheel::DoMouseWheelDown(TShiftState, int, int)
+{
+    if (FReadOnly) return false;
+    SetValue(FValue - FSmallChange);
+    return true;
 }
 
 // ---- Layout --------------------------------------------------------------------------------
@@ -187,6 +222,27 @@ void TQorFloatWheel::SetDecimalFont(const TFont* Value)
     FDecimalFont->Assign(Value);
     UpdateLayout();
     Invalidate();
+}
+
+void TQorFloatWheel::SetDecimalFont(const QFont& Value)
+{
+    TFont font;
+    font.Assign(FDecimalFont.get());
+    font.Assign(Value);
+    SetDecimalFont(&font);
+}
+
+QSize TQorFloatWheel::sizeHint() const
+{
+    // Every roller is as wide as every other: the wider of the two fonts sets the cell.
+    const QSize cell = TQorRoller::DigitCell(Font(), 0, 9);
+    if (!FDecimalFont || FDecimalDigits == 0) return HintForCell(cell);
+    return HintForCell(cell.expandedTo(TQorRoller::DigitCell(FDecimalFont.get(), 0, 9)));
+}
+
+QSize TQorFloatWheel::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 void TQorFloatWheel::SetFontHeight(int Height)

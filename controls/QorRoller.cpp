@@ -6,16 +6,36 @@
 #include "QorAccessible.h"
 #include "SystemNames.h"
 
+#include <QHash>
 #include <QPointer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
-TQorRoller::TQorRoller(TComponent* AOwner) : TCustomControl(AOwner)
+namespace {
+
+// The digit height of a new roller: size hints are measured there, never at the present
+// height, which the font follows and which a layout sets from the hint.
+constexpr int HintCellHeight = 20;
+
+} // namespace
+
+TQorRoller::TQorRoller(TComponent* AOwner) : TQorRoller(AOwner, nullptr)
+{
+}
+
+TQorRoller::TQorRoller(QWidget* AParent) : TQorRoller(nullptr, AParent)
+{
+}
+
+TQorRoller::TQorRoller(TComponent* AOwner, QWidget* AParent) : TCustomControl(AOwner, AParent)
 {
     InstallQorAccessibility();
     // Every paint covers the whole control, so nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Wider is harmless; taller would grow the digit out of its cell.
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     setAutoFillBackground(false);
     TCustomControl::SetWidth(20);
     TCustomControl::SetHeight(20);
@@ -66,11 +86,16 @@ void TQorRoller::SetValue(std::int8_t NewValue)
     } else {
         FLastTick.store(GetTickCount(), std::memory_order_relaxed);
         FShownChar = DigitToChar(FShownValue);
-        FSpinning.store(true, std::memory_order_release);
+        SetSpinningFlag(true);
         if (FRegistered) TQorTimingThread::Wake();
     }
     FTargetChar = DigitToChar(FValue);
     if (!Spinning()) ValueSettled(this); // nothing rolls: the change has settled
+}
+
+void TQorRoller::SetSpinningFlag(bool Value)
+{
+    if (FSpinning.exchange(Value, std::memory_order_acq_rel) != Value) emit spinningChanged(Value);
 }
 
 void TQorRoller::SetMax(std::int8_t NewMax)
@@ -89,11 +114,15 @@ void TQorRoller::SetMin(std::int8_t NewMin)
 
 void TQorRoller::RangeChanged()
 {
+    const std::int8_t before = FValue;
     ValidateRange();
     // The display follows a Value that the range has moved: a roll in progress would
     // otherwise circle the new Value for ever, looking for the old digit.
     FTargetChar = DigitToChar(FValue);
     Invalidate();
+    SizeHintChanged();
+    // No OnChange here, as the design has it; but Value's notification must not miss it.
+    if (FValue != before) emit valueChanged(FValue);
 }
 
 void TQorRoller::SetSpinDelay(int Value)
@@ -114,16 +143,62 @@ void TQorRoller::SetFont(const TFont* NewFont)
     Font()->Assign(NewFont);
     Font()->SetHeight(Height());
     Invalidate();
+    SizeHintChanged();
+}
+
+void TQorRoller::SetFont(const QFont& NewFont)
+{
+    TFont font;
+    font.Assign(Font());
+    font.Assign(NewFont);
+    SetFont(&font);
+}
+
+QSize TQorRoller::DigitCell(const TFont* Font, std::int8_t Min, std::int8_t Max)
+{
+    // Asked at every layout of a wheel, by each of its rollers: measure each face once.
+    static QHash<QString, QSize> cache;
+    const QString key = QStringLiteral("%1/%2/%3/%4")
+                            .arg(Font->Name())
+                            .arg(Font->Style())
+                            .arg(int{Min})
+                            .arg(int{Max});
+    if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    TFont font;
+    font.Assign(Font);
+    font.SetHeight(HintCellHeight);
+    const QFontMetrics& metrics = font.Metrics();
+    // Every digit is drawn where a "0" is centred: a wider one needs room on the right.
+    const int zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    int width = zero;
+    for (int digit = Min; digit <= Max; ++digit) {
+        const int advance = metrics.horizontalAdvance(QLatin1Char(DigitToChar(digit)));
+        width = std::max(width, 2 * advance - zero);
+    }
+    return *cache.insert(key, QSize(width, HintCellHeight));
+}
+
+QSize TQorRoller::sizeHint() const
+{
+    return DigitCell(Font(), FMin, FMax);
+}
+
+QSize TQorRoller::minimumSizeHint() const
+{
+    // Narrower, the digits are cut; lower, the font would shrink with them.
+    return sizeHint();
 }
 
 void TQorRoller::DoStop()
 {
     ValueSettled(this);
+    emit stopped();
     if (FOnStop) FOnStop(this);
 }
 
 void TQorRoller::DoChange()
 {
+    emit valueChanged(FValue);
     if (FOnChange) FOnChange(this);
 }
 
@@ -212,7 +287,10 @@ void TQorRoller::Paint()
 
 void TQorRoller::PaintRollFrame(int X, char NextChar)
 {
+    // Composed in this widget's own pixel ratio (it changes with the screen) and palette.
+    FBuffer->SetDevicePixelRatio(devicePixelRatioF());
     TCanvas* buffer = FBuffer->Canvas();
+    buffer->SetPalette(palette());
     buffer->Font()->Assign(Font());
     buffer->Brush().Color = Color();
     buffer->Brush().Style = bsSolid;
@@ -241,7 +319,7 @@ void TQorRoller::PaintRestFrame(int X)
     if (Spinning() && FShownChar != FTargetChar)
         FOffset = 0; // a roll cut short by NoSpin: the next one starts afresh
     FShownChar = FTargetChar;
-    FSpinning.store(false, std::memory_order_release);
+    SetSpinningFlag(false);
     TCanvas* canvas = Canvas();
     canvas->Brush().Color = Color();
     canvas->Brush().Style = bsSolid;
@@ -284,6 +362,25 @@ void TQorRoller::KeyDown(std::uint16_t& Key, TShiftState Shift)
         StepUp();
     else if (Key == VK_DOWN)
         StepDown();
+}
+
+bool TQorRoller::WantsKey(std::uint16_t Key) const
+{
+    return FAllowPush && (Key == VK_UP || Key == VK_DOWN);
+}
+
+bool TQorRoller::DoMouseWheelUp(TShiftState, int, int)
+{
+    if (!FAllowPush) return false;
+    StepUp();
+    return true;
+}
+
+bool TQorRoller::DoMouseWheelDown(TShiftState, int, int)
+{
+    if (!FAllowPush) return false;
+    StepDown();
+    return true;
 }
 
 void TQorRoller::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)

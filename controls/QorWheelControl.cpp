@@ -59,8 +59,18 @@ int DecimalLength(std::int64_t Number)
 
 // ---- Construction --------------------------------------------------------------------------
 
-TQorWheel::TQorWheel(TComponent* AOwner) : TCustomControl(AOwner)
+TQorWheel::TQorWheel(TComponent* AOwner) : TQorWheel(AOwner, nullptr)
 {
+}
+
+TQorWheel::TQorWheel(QWidget* AParent) : TQorWheel(nullptr, AParent)
+{
+}
+
+TQorWheel::TQorWheel(TComponent* AOwner, QWidget* AParent) : TCustomControl(AOwner, AParent)
+{
+    // Wider only widens the digits' cells; taller would grow the digits out of them.
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     InstallQorAccessibility();
     // The wheel paints no background of its own; the platform's fill in its Color shows in
     // the strip left of the first roller.
@@ -114,17 +124,22 @@ void TQorWheel::SetValue(int Value)
 void TQorWheel::SetMax(int Value)
 {
     if (Value == FMax) return;
+    const int before = FValue;
     FMax = Value;
     ValidateRange();
     Invalidate();
+    // No OnChange here, as the design has it; but Value's notification must not miss it.
+    if (FValue != before) EmitValueChanged();
 }
 
 void TQorWheel::SetMin(int Value)
 {
     if (Value == FMin) return;
+    const int before = FValue;
     FMin = Value;
     ValidateRange();
     Invalidate();
+    if (FValue != before) EmitValueChanged();
 }
 
 void TQorWheel::ValidateRange()
@@ -141,12 +156,19 @@ void TQorWheel::ValueToDigits(int Number, std::string& Text) const
 void TQorWheel::DoStop()
 {
     ValueSettled(this);
+    emit stopped();
     if (FOnStop) FOnStop(this);
 }
 
 void TQorWheel::DoChange()
 {
+    EmitValueChanged();
     if (FOnChange) FOnChange(this);
+}
+
+void TQorWheel::EmitValueChanged()
+{
+    emit valueChanged(FValue);
 }
 
 void TQorWheel::KeyDown(std::uint16_t& Key, TShiftState Shift)
@@ -174,6 +196,27 @@ void TQorWheel::KeyDown(std::uint16_t& Key, TShiftState Shift)
     }
 }
 
+bool TQorWheel::WantsKey(std::uint16_t Key) const
+{
+    const bool step = Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN;
+    return step && !FReadOnly;
+}
+
+// The wheel steps as Up and Down do, and a read-only wheel leaves it to its window.
+bool TQorWheel::DoMouseWheelUp(TShiftState, int, int)
+{
+    if (FReadOnly) return false;
+    SetValue(Saturated(std::int64_t{FValue} + FSmallChange));
+    return true;
+}
+
+bool TQorWheel::DoMouseWheelDown(TShiftState, int, int)
+{
+    if (FReadOnly) return false;
+    SetValue(Saturated(std::int64_t{FValue} - FSmallChange));
+    return true;
+}
+
 void TQorWheel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     const QPointer<TQorWheel> alive(this);
@@ -198,6 +241,7 @@ void TQorWheel::UpdateLayout()
     if (framed) FXOffset += 2;
     SetFontHeight(h);
     BuildRollers();
+    SizeHintChanged();
 }
 
 void TQorWheel::SetFontHeight(int Height)
@@ -348,6 +392,31 @@ void TQorWheel::SetFont(const TFont* Value)
     Invalidate();
 }
 
+void TQorWheel::SetFont(const QFont& Value)
+{
+    TFont font;
+    font.Assign(Font());
+    font.Assign(Value);
+    SetFont(&font);
+}
+
+QSize TQorWheel::HintForCell(QSize Cell) const
+{
+    const int frame = FBorderStyle != bsFlat ? 4 : 0;
+    return QSize(std::max(FDigitCount, 0) * Cell.width() + frame, Cell.height() + frame);
+}
+
+QSize TQorWheel::sizeHint() const
+{
+    return HintForCell(TQorRoller::DigitCell(Font(), 0, 9));
+}
+
+QSize TQorWheel::minimumSizeHint() const
+{
+    // Narrower, the digits are cut; lower, the font would shrink with them.
+    return sizeHint();
+}
+
 void TQorWheel::WMSize()
 {
     TCustomControl::WMSize();
@@ -425,6 +494,7 @@ void TQorWheel::SetSpinningFlag(bool Value)
 {
     const bool was = FSpinning.exchange(Value, std::memory_order_acq_rel);
     if (Value && !was && FRegistered) TQorTimingThread::Wake();
+    if (Value != was) emit spinningChanged(Value);
 }
 
 std::int64_t TQorWheel::ShownNumber() const
@@ -490,11 +560,14 @@ void TQorWheel::RollerStopped(TObject*)
         SetSpinningFlag(true);
         return;
     }
-    SetSpinningFlag(false);
-    if (Counting())
+    // A count goes on or arrives in CountStep, which settles the flag itself: dropping it here
+    // first would report the end of a spin at every carry.
+    if (Counting()) {
         CountStep();
-    else
-        DoStop();
+        return;
+    }
+    SetSpinningFlag(false);
+    DoStop();
 }
 
 void TQorWheel::SpinStep()

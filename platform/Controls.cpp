@@ -12,9 +12,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <deque>
 
 std::uint16_t QtKeyToVirtualKey(int QtKey)
@@ -350,8 +352,12 @@ void TDragSession::Abandon(TCustomControl* Control)
     if (Active() && State().Source == Control) End();
 }
 
-TCustomControl::TCustomControl(TComponent* AOwner)
-    : QWidget(nullptr), TComponent(AOwner), FFont(std::make_unique<TFont>())
+TCustomControl::TCustomControl(TComponent* AOwner) : TCustomControl(AOwner, nullptr)
+{
+}
+
+TCustomControl::TCustomControl(TComponent* AOwner, QWidget* AParent)
+    : QWidget(AParent), TComponent(AOwner), FFont(std::make_unique<TFont>())
 {
     FFont->OnChange = [this] {
         FParentFont = false;
@@ -510,9 +516,9 @@ void TCustomControl::DragDrop(TObject* Source, int X, int Y)
 
 void TCustomControl::SetParent(QWidget* AParent)
 {
-    if (AParent == parentWidget()) return;
-    setParent(AParent);
-    if (AParent && FVisible) show();
+    if (AParent != parentWidget()) setParent(AParent);
+    // Also when a constructor has parented it already, a visible parent shows it at once.
+    if (AParent && FVisible && isHidden()) show();
 }
 
 void TCustomControl::PaintNow()
@@ -539,11 +545,13 @@ void TCustomControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 
 void TCustomControl::DoEnter()
 {
+    emit focusEntered();
     if (FOnEnter) FOnEnter(this);
 }
 
 void TCustomControl::DoExit()
 {
+    emit focusExited();
     if (FOnExit) FOnExit(this);
 }
 
@@ -595,6 +603,7 @@ int TCustomControl::WMNCHitTest(int, int)
 void TCustomControl::RunPaint(QPainter& Painter, const char* Tag)
 {
     TCanvas canvas(&Painter, Tag);
+    canvas.SetPalette(palette());
     FCanvas = &canvas;
     ++FPaintCount;
     GuardEvent([this] { Paint(); });
@@ -634,11 +643,14 @@ void TCustomControl::keyPressEvent(QKeyEvent* Event)
         return;
     }
     std::uint16_t key = QtKeyToVirtualKey(Event->key());
+    const std::uint16_t pressed = key;
     const TShiftState shift = ShiftFrom(Event->modifiers());
     GuardEvent([&] { KeyDown(key, shift); });
-    Event->accept();
     // The character follows even when OnKeyDown cleared the key, as on the platform.
     if (alive) FireKeyPress(Event->text());
+    // A key that the control does not use goes on to its window (Escape, Return, ...); one whose
+    // handler freed the control must not travel on through it.
+    Event->setAccepted(!alive || WantsKey(pressed));
 }
 
 void TCustomControl::FireKeyPress(const QString& Text)
@@ -704,6 +716,38 @@ void TCustomControl::mouseDoubleClickEvent(QMouseEvent* Event)
     if (!alive || Dragging()) return;
     Press(ButtonFrom(Event->button()), ShiftFrom(Event->modifiers(), Event->buttons()) | ssDouble,
           Event->position().toPoint(), true);
+}
+
+void TCustomControl::wheelEvent(QWheelEvent* Event)
+{
+    const QPointer<TCustomControl> alive(this);
+    FireFocusNotes();
+    if (!alive) {
+        Event->accept();
+        return;
+    }
+    const int delta = Event->angleDelta().y();
+    if (delta == 0) {
+        Event->ignore(); // sideways: for a scroll area
+        return;
+    }
+    // Fine-grained wheels add up to whole notches of 120, as a spin box counts them.
+    FWheelDelta += delta;
+    const int notches = FWheelDelta / 120;
+    FWheelDelta -= notches * 120;
+    const TShiftState shift = ShiftFrom(Event->modifiers(), Event->buttons());
+    const QPoint at = Event->position().toPoint();
+    bool used = notches == 0; // the part of a notch waits for the rest
+    GuardEvent([&] {
+        for (int i = 0; i < std::abs(notches) && alive; ++i) {
+            const bool step = notches > 0 ? DoMouseWheelUp(shift, at.x(), at.y())
+                                          : DoMouseWheelDown(shift, at.x(), at.y());
+            used = used || step;
+        }
+    });
+    // A control that cannot turn leaves the wheel to its window, a scroll area say; one that a
+    // handler freed must not pass it on.
+    Event->setAccepted(!alive || used);
 }
 
 void TCustomControl::Press(TMouseButton Button, TShiftState Shift, QPoint At, bool Double)
@@ -891,6 +935,9 @@ bool TCustomControl::event(QEvent* Event)
         return result;
     }
     case QEvent::ParentChange:
+    case QEvent::Polish:
+        // Polished before it is first shown: a control made with its parent had no
+        // ParentChange, and its constructor ran before its own hit test existed.
         UpdateMouseTransparency();
         ParentShowHintChanged();
         break;
@@ -912,6 +959,11 @@ bool TCustomControl::event(QEvent* Event)
         if (alive && !shown) Event->ignore();
         return true;
     }
+    case QEvent::PaletteChange:
+        // System colours follow this widget's palette: a new theme gives new colours.
+        UpdateBackground();
+        update();
+        break;
     default:
         break;
     }
@@ -926,6 +978,14 @@ void TCustomControl::UpdateMouseTransparency()
 void TCustomControl::UpdateBackground()
 {
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ColorToQColor(FColor));
+    palette.setColor(QPalette::Window, ColorToQColor(FColor, palette));
     setPalette(palette);
+}
+
+void TCustomControl::SizeHintChanged()
+{
+    const QSize hint = sizeHint();
+    if (hint == FReportedHint) return;
+    FReportedHint = hint;
+    updateGeometry();
 }

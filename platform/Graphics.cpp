@@ -1,5 +1,6 @@
 #include <QorWheel/Graphics.h>
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
@@ -14,24 +15,55 @@
 
 // ---- Colours -------------------------------------------------------------------------------
 
+namespace {
+
+bool IsSystemColor(TColor Color)
+{
+    return (Color & 0x80000000u) != 0;
+}
+
+} // namespace
+
 QColor ColorToQColor(TColor Color)
 {
-    if (Color & 0x80000000u) {
-        const QPalette palette = QGuiApplication::palette();
-        switch (Color) {
-        case clWindowText:
-            return palette.color(QPalette::WindowText);
-        case clBtnText:
-            return palette.color(QPalette::ButtonText);
-        case clWindow:
-            return palette.color(QPalette::Base);
-        case clHighlight:
-            return palette.color(QPalette::Highlight);
-        default:
-            return palette.color(QPalette::Window);
-        }
-    }
+    // The application's palette is looked up only when it is needed.
+    if (IsSystemColor(Color)) return ColorToQColor(Color, QGuiApplication::palette());
     return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+}
+
+QColor ColorToQColor(TColor Color, const QPalette& Palette)
+{
+    if (!IsSystemColor(Color)) return ColorToQColor(Color);
+    switch (Color) {
+    case clWindowText:
+        return Palette.color(QPalette::WindowText);
+    case clBtnText:
+        return Palette.color(QPalette::ButtonText);
+    case clWindow:
+        return Palette.color(QPalette::Base);
+    case clHighlight:
+        return Palette.color(QPalette::Highlight);
+    case clHighlightText:
+        return Palette.color(QPalette::HighlightedText);
+    case clBtnShadow:
+        return Palette.color(QPalette::Dark);
+    case clGrayText:
+        return Palette.color(QPalette::Disabled, QPalette::WindowText);
+    case clBtnHighlight:
+        return Palette.color(QPalette::Light);
+    case cl3DDkShadow:
+        return Palette.color(QPalette::Shadow);
+    case cl3DLight:
+        return Palette.color(QPalette::Midlight);
+    case clInfoText:
+        return Palette.color(QPalette::ToolTipText);
+    case clInfoBk:
+        return Palette.color(QPalette::ToolTipBase);
+    default:
+        // The button face, also for clBtnFace. Not the Window role: a control keeps its own
+        // Color there, which would then feed on itself.
+        return Palette.color(QPalette::Button);
+    }
 }
 
 TColor QColorToColor(const QColor& Color)
@@ -103,6 +135,16 @@ void TFont::Assign(const TFont* Source)
     FMetrics = Source->FMetrics;
     FQFontValid = true;
     if (OnChange) OnChange();
+}
+
+void TFont::Assign(const QFont& Source)
+{
+    FName = Source.family();
+    // A negative height is the character height, which a Qt font's pixel size is.
+    FHeight = -QFontInfo(Source).pixelSize();
+    FStyle = (Source.bold() ? fsBold : 0) | (Source.italic() ? fsItalic : 0) |
+             (Source.underline() ? fsUnderline : 0) | (Source.strikeOut() ? fsStrikeOut : 0);
+    Changed();
 }
 
 void TFont::Changed()
@@ -191,10 +233,15 @@ void TCanvas::Trace(const char* Format, ...) const
     TraceSink()(FTag, text);
 }
 
+QColor TCanvas::ToQColor(TColor Color) const
+{
+    return FPalette ? ColorToQColor(Color, *FPalette) : ColorToQColor(Color);
+}
+
 void TCanvas::FillRect(const TRect& Rect)
 {
     Trace("FillRect(%d,%d,%d,%d)", Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
-    if (QPainter* p = Painter()) p->fillRect(Rect.ToQRect(), ColorToQColor(FBrush.Color));
+    if (QPainter* p = Painter()) p->fillRect(Rect.ToQRect(), ToQColor(FBrush.Color));
 }
 
 void TCanvas::TextOut(int X, int Y, std::string_view Text)
@@ -207,9 +254,9 @@ void TCanvas::TextOut(int X, int Y, std::string_view Text)
     const QFontMetrics& metrics = FFont.Metrics();
     if (FBrush.Style == bsSolid)
         p->fillRect(QRect(X, Y, metrics.horizontalAdvance(text), metrics.height()),
-                    ColorToQColor(FBrush.Color));
+                    ToQColor(FBrush.Color));
     p->setFont(font);
-    p->setPen(ColorToQColor(FFont.Color()));
+    p->setPen(ToQColor(FFont.Color()));
     p->drawText(X, Y + metrics.ascent(), text);
 }
 
@@ -273,16 +320,23 @@ void TCanvas::LineTo(int X, int Y)
     const int dx = X - from.x(), dy = Y - from.y();
     const int steps = std::max(std::abs(dx), std::abs(dy));
     if (!p || steps == 0) return;
+    // Each pixel of the line is a whole logical pixel, so that a line stays solid at any pixel
+    // ratio: at 2x, a 2 by 2 block of device pixels. Straight runs are one rectangle.
+    const QColor color = ToQColor(FPen.Color);
+    if (dx == 0 || dy == 0) {
+        const QPoint last = from + QPoint(dx - (dx > 0) + (dx < 0), dy - (dy > 0) + (dy < 0));
+        const QPoint topLeft(std::min(from.x(), last.x()), std::min(from.y(), last.y()));
+        const QPoint bottomRight(std::max(from.x(), last.x()), std::max(from.y(), last.y()));
+        p->fillRect(QRect(topLeft, bottomRight), color);
+        return;
+    }
     // One pixel per step of the major axis, each nearest to the true line; the end point is
     // not part of the line. (Shortening the line by a pixel would tilt shallow lines.)
-    QPolygon points(steps);
-    for (int i = 0; i < steps; ++i)
-        points[i] = from + QPoint(static_cast<int>(std::lround(double(dx) * i / steps)),
-                                  static_cast<int>(std::lround(double(dy) * i / steps)));
-    p->save();
-    p->setPen(QPen(ColorToQColor(FPen.Color), 0));
-    p->drawPoints(points);
-    p->restore();
+    for (int i = 0; i < steps; ++i) {
+        const QPoint at = from + QPoint(static_cast<int>(std::lround(double(dx) * i / steps)),
+                                        static_cast<int>(std::lround(double(dy) * i / steps)));
+        p->fillRect(QRect(at, QSize(1, 1)), color);
+    }
 }
 
 // ---- TBitmap -------------------------------------------------------------------------------
@@ -305,10 +359,23 @@ void TBitmap::SetHeight(int Value)
     Resize();
 }
 
+qreal TBitmap::DevicePixelRatio() const
+{
+    if (FDevicePixelRatio > 0) return FDevicePixelRatio;
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+void TBitmap::SetDevicePixelRatio(qreal Value)
+{
+    if (Value == FDevicePixelRatio) return;
+    FDevicePixelRatio = Value;
+    Resize();
+}
+
 void TBitmap::Resize()
 {
     FCanvas.ReleasePainter();
-    const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const qreal dpr = DevicePixelRatio();
     if (FWidth <= 0 || FHeight <= 0) {
         FImage = QImage();
         return;

@@ -123,7 +123,7 @@ void TLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setFont(Font()->ToQFont());
-    painter.setPen(ColorToQColor(Font()->Color()));
+    painter.setPen(ColorToQColor(Font()->Color(), palette()));
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, FCaption);
 }
 

@@ -1,4 +1,5 @@
-// Creates a wheel, sets a value and waits until it has rolled there; exits 0 when it arrived.
+// Puts a wheel in a window, sets a value and waits until it has rolled there; exits 0 when it
+// arrived.
 #include "WindowsNames.h"
 
 #include <QorWheel/QorWheel.h>
@@ -6,6 +7,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QHBoxLayout>
 #include <QTimer>
 
 #include <cstdio>
@@ -17,23 +19,25 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     std::printf("QorWheel %s\n", QORWHEEL_VERSION_STRING);
 
-    TQorWheel wheel(nullptr);
-    wheel.SetDigits(7);
-    wheel.SetWidth(120);
-    wheel.SetSpinDelay(0);
-    wheel.show();
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* wheel = new TQorWheel(&window);
+    layout->addWidget(wheel);
+    wheel->SetDigits(7);
+    wheel->SetSpinDelay(0);
+    window.show();
 
     QEventLoop loop;
     bool arrived = false;
-    wheel.SetOnStop([&](TObject*) {
-        arrived = true;
-        loop.quit();
+    QObject::connect(wheel, &TQorWheel::spinningChanged, [&](bool Spinning) {
+        arrived = !Spinning;
+        if (arrived) loop.quit();
     });
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    wheel.SetValue(1234);
-    if (wheel.Spinning()) loop.exec();
+    wheel->SetValue(1234);
+    if (wheel->Spinning()) loop.exec();
 
-    const bool ok = arrived && wheel.Value() == 1234 && !wheel.Spinning();
-    std::printf("value %d, %s\n", wheel.Value(), ok ? "arrived" : "did not arrive");
+    const bool ok = arrived && wheel->Value() == 1234 && !wheel->Spinning();
+    std::printf("value %d, %s\n", wheel->Value(), ok ? "arrived" : "did not arrive");
     return ok ? 0 : 1;
 }

@@ -20,7 +20,7 @@ class QORWHEEL_EXPORT TQorFloatWheel : public TQorWheel
 {
     Q_OBJECT
     Q_PROPERTY(int Digits READ Digits WRITE SetDigits)
-    Q_PROPERTY(long double Value READ Value WRITE SetValue)
+    Q_PROPERTY(long double Value READ Value WRITE SetValue NOTIFY floatValueChanged USER true)
     Q_PROPERTY(long double Max READ Max WRITE SetMax)
     Q_PROPERTY(long double Min READ Min WRITE SetMin)
     Q_PROPERTY(long double SmallChange READ SmallChange WRITE SetSmallChange)
@@ -29,7 +29,17 @@ class QORWHEEL_EXPORT TQorFloatWheel : public TQorWheel
     Q_PROPERTY(quint32 DecimalColor READ DecimalColor WRITE SetDecimalColor)
     Q_PROPERTY(TFont* DecimalFont READ DecimalFont WRITE SetDecimalFont)
 public:
+    // Owned by AOwner, which frees it; SetParent places it.
     explicit TQorFloatWheel(TComponent* AOwner);
+    // As any Qt widget: a child of AParent, shown and freed with it, or a window of its own.
+    explicit TQorFloatWheel(QWidget* AParent = nullptr);
+    explicit TQorFloatWheel(std::nullptr_t) : TQorFloatWheel(nullptr, nullptr) {}
+    // A form is both owner and parent.
+    template <Qor::OwnerWidget T>
+    explicit TQorFloatWheel(T* AOwner) : TQorFloatWheel(AOwner, AOwner)
+    {
+    }
+    TQorFloatWheel(TComponent* AOwner, QWidget* AParent);
     ~TQorFloatWheel() override;
 
     int Digits() const { return FDigits; }
@@ -48,13 +58,29 @@ public:
     void SetDecimalDigits(int Value);
     TColor DecimalColor() const { return FDecimalColor; }
     void SetDecimalColor(TColor Value);
+    void SetDecimalColor(const QColor& Value) { SetDecimalColor(QColorToColor(Value)); }
+    void SetDecimalColor(Qt::GlobalColor Value) { SetDecimalColor(QColor(Value)); }
     TFont* DecimalFont() const { return FDecimalFont.get(); }
     void SetDecimalFont(const TFont* Value);
+    // Typeface and style of a Qt font; the decimal places keep their colour.
+    void SetDecimalFont(const QFont& Value);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     // Formats Number as the wheel's digit text and sets the roller count to match.
     void ValueToDigits(long double Number, std::string& Text);
 
+Q_SIGNALS:
+    // The decimal wheel's value signal, beside OnChange, just before it (and when a new Max or
+    // Min moves Value). The integer wheel's valueChanged never comes from a decimal wheel.
+    void floatValueChanged(long double Value);
+
 protected:
+    void EmitValueChanged() override;
+    bool DoMouseWheelUp(TShiftState Shift, int X, int Y) override;
+    bool DoMouseWheelDown(TShiftState Shift, int X, int Y) override;
+
     void ValidateRange() override;
     void SetFontHeight(int Height) override;
     TColor GetDigitColor(int CurrentDigit) override;

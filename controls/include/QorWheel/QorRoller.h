@@ -5,7 +5,11 @@
 #include <QorWheel/QorTypes.h>
 #include <QorWheel/QorWheelExport.h>
 
+#include <QColor>
+#include <QFont>
+
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -15,19 +19,26 @@ Q_MOC_INCLUDE(<QorWheel / Menus.h>)
 class QORWHEEL_EXPORT TQorRoller : public TCustomControl
 {
     Q_OBJECT
-    Q_PROPERTY(qint8 Value READ Value WRITE SetValue)
+    Q_PROPERTY(qint8 Value READ Value WRITE SetValue NOTIFY valueChanged USER true)
     Q_PROPERTY(qint8 Max READ Max WRITE SetMax)
     Q_PROPERTY(qint8 Min READ Min WRITE SetMin)
     Q_PROPERTY(int SpinDelay READ SpinDelay WRITE SetSpinDelay)
     Q_PROPERTY(Qor::TSpinStyle SpinStyle READ SpinStyle WRITE SetSpinStyle)
     Q_PROPERTY(bool AllowPush READ AllowPush WRITE SetAllowPush)
-    Q_PROPERTY(bool Spinning READ Spinning)
+    Q_PROPERTY(bool Spinning READ Spinning NOTIFY spinningChanged)
     Q_PROPERTY(int Width READ Width WRITE SetWidth)
     Q_PROPERTY(int Height READ Height WRITE SetHeight)
     Q_PROPERTY(quint32 Color READ Color WRITE SetColor)
     Q_PROPERTY(TFont* Font READ Font WRITE SetFont)
 public:
+    // Owned by AOwner, which frees it; SetParent places it.
     explicit TQorRoller(TComponent* AOwner);
+    // As any Qt widget: a child of AParent, shown and freed with it, or a window of its own.
+    explicit TQorRoller(QWidget* AParent = nullptr);
+    explicit TQorRoller(std::nullptr_t) : TQorRoller(nullptr, nullptr) {}
+    // A form (or a wheel) is both owner and parent.
+    template <Qor::OwnerWidget T> explicit TQorRoller(T* AOwner) : TQorRoller(AOwner, AOwner) {}
+    TQorRoller(TComponent* AOwner, QWidget* AParent);
     ~TQorRoller() override;
 
     std::int8_t Value() const { return FValue; }
@@ -44,7 +55,16 @@ public:
     void SetAllowPush(bool Value) { FAllowPush = Value; }
     bool Spinning() const { return FSpinning.load(std::memory_order_relaxed); }
     void SetColor(TColor NewColor);
+    void SetColor(const QColor& NewColor) { SetColor(QColorToColor(NewColor)); }
+    void SetColor(Qt::GlobalColor NewColor) { SetColor(QColor(NewColor)); }
     void SetFont(const TFont* NewFont);
+    // Typeface and style of a Qt font; the digit keeps its colour and the control's height.
+    void SetFont(const QFont& NewFont);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The cell that every digit from Min to Max of Font fits in, at the height of a new roller.
+    static QSize DigitCell(const TFont* Font, std::int8_t Min, std::int8_t Max);
 
     const TNotifyEvent& OnStop() const { return FOnStop; }
     void SetOnStop(TNotifyEvent Handler) { FOnStop = std::move(Handler); }
@@ -57,9 +77,20 @@ public:
     virtual void GetNextDigit(char& NextChar, bool& Forward);
     virtual void SpinStep();
 
+Q_SIGNALS:
+    // Each beside its event, just before it: valueChanged with OnChange (and when a new Max or
+    // Min moves Value), stopped with OnStop, at every paint at rest.
+    void valueChanged(qint8 Value);
+    void stopped();
+    // When a roll starts and when it ends.
+    void spinningChanged(bool Spinning);
+
 protected:
     void Paint() override;
     void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
+    bool WantsKey(std::uint16_t Key) const override;
+    bool DoMouseWheelUp(TShiftState Shift, int X, int Y) override;
+    bool DoMouseWheelDown(TShiftState Shift, int X, int Y) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void DoEnter() override;
     void DoExit() override;
@@ -72,6 +103,7 @@ private:
     friend class TQorRollerProbe; // tests read the roll state
 
     bool Registers() const;
+    void SetSpinningFlag(bool Value);
     void RangeChanged();
     void StepUp();
     void StepDown();

@@ -5,7 +5,11 @@
 #include <QorWheel/QorTypes.h>
 #include <QorWheel/QorWheelExport.h>
 
+#include <QColor>
+#include <QFont>
+
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,21 +25,28 @@ class QORWHEEL_EXPORT TQorWheel : public TCustomControl
     Q_PROPERTY(Qor::TBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
     Q_PROPERTY(Qor::TSpinStyle SpinStyle READ SpinStyle WRITE SetSpinStyle)
     Q_PROPERTY(int SpinDelay READ SpinDelay WRITE SetSpinDelay)
-    Q_PROPERTY(int Value READ Value WRITE SetValue)
+    Q_PROPERTY(int Value READ Value WRITE SetValue NOTIFY valueChanged USER true)
     Q_PROPERTY(int Max READ Max WRITE SetMax)
     Q_PROPERTY(int Min READ Min WRITE SetMin)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(int SmallChange READ SmallChange WRITE SetSmallChange)
     Q_PROPERTY(int LargeChange READ LargeChange WRITE SetLargeChange)
     Q_PROPERTY(int DigitWidth READ DigitWidth)
-    Q_PROPERTY(bool Spinning READ Spinning)
+    Q_PROPERTY(bool Spinning READ Spinning NOTIFY spinningChanged)
     Q_PROPERTY(int Width READ Width WRITE SetWidth)
     Q_PROPERTY(int Height READ Height WRITE SetHeight)
     Q_PROPERTY(quint32 Color READ Color WRITE SetColor)
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
     Q_PROPERTY(TFont* Font READ Font WRITE SetFont)
 public:
+    // Owned by AOwner, which frees it; SetParent places it.
     explicit TQorWheel(TComponent* AOwner);
+    // As any Qt widget: a child of AParent, shown and freed with it, or a window of its own.
+    explicit TQorWheel(QWidget* AParent = nullptr);
+    explicit TQorWheel(std::nullptr_t) : TQorWheel(nullptr, nullptr) {}
+    // A form is both owner and parent.
+    template <Qor::OwnerWidget T> explicit TQorWheel(T* AOwner) : TQorWheel(AOwner, AOwner) {}
+    TQorWheel(TComponent* AOwner, QWidget* AParent);
     ~TQorWheel() override;
 
     int Digits() const { return FDigits; }
@@ -63,8 +74,15 @@ public:
     void SetWidth(int Value);
     void SetHeight(int Value);
     void SetColor(TColor Value);
+    void SetColor(const QColor& Value) { SetColor(QColorToColor(Value)); }
+    void SetColor(Qt::GlobalColor Value) { SetColor(QColor(Value)); }
     void SetCtl3D(bool Value);
     void SetFont(const TFont* Value);
+    // Typeface and style of a Qt font; the digits keep their colour and the wheel's height.
+    void SetFont(const QFont& Value);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     // Formats Number as digit text: zeros in front up to one character per roller, never cut.
     void ValueToDigits(int Number, std::string& Text) const;
@@ -95,9 +113,25 @@ protected:
 public:
     virtual void SpinStep();
 
+Q_SIGNALS:
+    // Each beside its event, just before it: valueChanged with OnChange (and when a new Max or
+    // Min moves Value; never from a decimal wheel), stopped with OnStop.
+    void valueChanged(int Value);
+    void stopped();
+    // When a spin starts and when it has ended, once each, however many digits carry.
+    void spinningChanged(bool Spinning);
+
 protected:
+    // Emits the value signal of the wheel's own number type.
+    virtual void EmitValueChanged();
+    // The size of Cell digits side by side in the wheel's frame.
+    QSize HintForCell(QSize Cell) const;
+
     void Paint() override;
     void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
+    bool WantsKey(std::uint16_t Key) const override;
+    bool DoMouseWheelUp(TShiftState Shift, int X, int Y) override;
+    bool DoMouseWheelDown(TShiftState Shift, int X, int Y) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void DoEnter() override;
     void DoExit() override;

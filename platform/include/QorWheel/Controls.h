@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 
@@ -27,6 +28,11 @@ inline constexpr std::uint16_t Back = 0x08, Tab = 0x09, Return = 0x0D, Escape = 
 inline constexpr int HitTransparent = -1;
 inline constexpr int HitClient = 1;
 inline constexpr unsigned DlgWantArrows = 1;
+
+// A widget that is also an owner, such as a form: given to a control's constructor, it is both
+// the control's owner and its parent.
+template <typename T>
+concept OwnerWidget = std::derived_from<T, QWidget> && std::derived_from<T, TComponent>;
 
 } // namespace Qor
 
@@ -125,6 +131,8 @@ class QORWHEEL_EXPORT TCustomControl : public QWidget, public TComponent
     Q_PROPERTY(TPopupMenu* PopupMenu READ PopupMenu WRITE SetPopupMenu)
 public:
     explicit TCustomControl(TComponent* AOwner);
+    // Owned by AOwner and a child of AParent; either may be null.
+    TCustomControl(TComponent* AOwner, QWidget* AParent);
     ~TCustomControl() override;
 
     int Left() const { return x(); }
@@ -227,13 +235,23 @@ public:
     const TEndDragEvent& OnEndDrag() const { return FOnEndDrag; }
     void SetOnEndDrag(TEndDragEvent Handler) { FOnEndDrag = std::move(Handler); }
 
+Q_SIGNALS:
+    // Emitted beside OnEnter and OnExit, just before them.
+    void focusEntered();
+    void focusExited();
+
 protected:
     virtual void Paint() {}
     // Valid only while Paint runs.
     TCanvas* Canvas() const { return FCanvas; }
 
     virtual void KeyDown(std::uint16_t& Key, TShiftState Shift);
+    // Whether the control acts on Key; a key that it does not want goes on to its window.
+    virtual bool WantsKey(std::uint16_t /*Key*/) const { return false; }
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // One notch of the mouse wheel each; true when the control used it.
+    virtual bool DoMouseWheelUp(TShiftState /*Shift*/, int /*X*/, int /*Y*/) { return false; }
+    virtual bool DoMouseWheelDown(TShiftState /*Shift*/, int /*X*/, int /*Y*/) { return false; }
     virtual void DoEnter();
     virtual void DoExit();
     virtual void MouseMove(TShiftState Shift, int X, int Y);
@@ -259,7 +277,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
     bool event(QEvent* Event) override;
+
+    // Tells a layout that sizeHint() has changed, and only when it has.
+    void SizeHintChanged();
 
 private:
     friend class TDragSession;
@@ -302,6 +324,8 @@ private:
     QPointer<TPopupMenu> FPopupMenu;
     TCanvas* FCanvas = nullptr;
     QSize FHandledSize;
+    QSize FReportedHint;
+    int FWheelDelta = 0;
     unsigned FPaintCount = 0;
     TKeyEvent FOnKeyDown;
     TMouseEvent FOnMouseDown;

@@ -8,11 +8,13 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QObject>
+#include <QPalette>
 #include <QRect>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,8 +45,18 @@ constexpr TColor clWindow = 0x80000005;
 constexpr TColor clWindowText = 0x80000008;
 constexpr TColor clBtnText = 0x80000012;
 constexpr TColor clHighlight = 0x8000000D;
+constexpr TColor clHighlightText = 0x8000000E;
+constexpr TColor clBtnShadow = 0x80000010;
+constexpr TColor clGrayText = 0x80000011;
+constexpr TColor clBtnHighlight = 0x80000014;
+constexpr TColor cl3DDkShadow = 0x80000015;
+constexpr TColor cl3DLight = 0x80000016;
+constexpr TColor clInfoText = 0x80000017;
+constexpr TColor clInfoBk = 0x80000018;
 
+// System colours come from Palette; the first form reads the application's.
 QORWHEEL_EXPORT QColor ColorToQColor(TColor Color);
+QORWHEEL_EXPORT QColor ColorToQColor(TColor Color, const QPalette& Palette);
 QORWHEEL_EXPORT TColor QColorToColor(const QColor& Color);
 
 struct QORWHEEL_EXPORT TRect
@@ -80,6 +92,8 @@ public:
     void SetStyle(int Value);
 
     void Assign(const TFont* Source);
+    // Takes typeface, pixel size and style of a Qt font; the colour stays.
+    void Assign(const QFont& Source);
     const QFont& ToQFont() const;
     // Kept with the QFont: the canvas measures at every paint.
     const QFontMetrics& Metrics() const;
@@ -124,6 +138,8 @@ public:
     TFont* Font() { return &FFont; }
     TBrush& Brush() { return FBrush; }
     TPen& Pen() { return FPen; }
+    // The palette that system colours are read from: the control's. Unset, the application's.
+    void SetPalette(const QPalette& Palette) { FPalette = Palette; }
 
     void FillRect(const TRect& Rect);
     void TextOut(int X, int Y, std::string_view Text);
@@ -143,6 +159,7 @@ private:
     QPainter* Painter();
     void ReleasePainter();
     void Trace(const char* Format, ...) const;
+    QColor ToQColor(TColor Color) const;
 
     QPainter* FPainter = nullptr;
     std::unique_ptr<QPainter> FOwnPainter;
@@ -152,9 +169,10 @@ private:
     TBrush FBrush;
     TPen FPen;
     QPoint FPenPos;
+    std::optional<QPalette> FPalette;
 };
 
-// An off-screen canvas in device pixels.
+// An off-screen canvas: Width and Height in logical pixels, the image in device pixels.
 class QORWHEEL_EXPORT TBitmap
 {
 public:
@@ -163,6 +181,9 @@ public:
     int Height() const { return FHeight; }
     void SetWidth(int Value);
     void SetHeight(int Value);
+    // Device pixels per logical pixel; until it is set, the application's.
+    qreal DevicePixelRatio() const;
+    void SetDevicePixelRatio(qreal Value);
     TCanvas* Canvas() { return &FCanvas; }
     const QImage& Image() const { return FImage; }
 
@@ -171,6 +192,7 @@ private:
 
     int FWidth = 0;
     int FHeight = 0;
+    qreal FDevicePixelRatio = 0; // 0: the application's
     QImage FImage;
     TCanvas FCanvas;
 };
