@@ -37,8 +37,8 @@ TQorRoller::~TQorRoller()
 
 bool TQorRoller::Registers() const
 {
-    // A wheel steps its own rollers.
-    return !ComponentState().Contains(csDesigning) && !dynamic_cast<TQorWheel*>(Owner());
+    // An owner that is paced itself steps its own rollers.
+    return !ComponentState().Contains(csDesigning) && !dynamic_cast<IQorAnimated*>(Owner());
 }
 
 void TQorRoller::SetValue(std::int8_t NewValue)

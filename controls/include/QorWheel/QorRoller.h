@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QorWheel/Controls.h>
+#include <QorWheel/QorTimingThread.h>
 #include <QorWheel/QorTypes.h>
 #include <QorWheel/QorWheelExport.h>
 
@@ -9,9 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-class TQorTimingThread;
-
-class QORWHEEL_EXPORT TQorRoller : public TCustomControl
+class QORWHEEL_EXPORT TQorRoller : public TCustomControl, public IQorAnimated
 {
     Q_OBJECT
     Q_PROPERTY(qint8 Value READ Value WRITE SetValue)
@@ -54,7 +53,7 @@ public:
     virtual void DoChange();
     virtual void ValidateRange();
     virtual void GetNextDigit(char& NextChar, bool& Forward);
-    virtual void SpinStep();
+    void SpinStep() override;
 
 protected:
     void Paint() override;
@@ -67,8 +66,18 @@ protected:
     unsigned WMGetDlgCode() override;
 
 private:
-    friend class TQorTimingThread;
     friend class TQorRollerProbe; // tests read the roll state
+
+    bool IsAnimating() const override { return FSpinning.load(std::memory_order_acquire); }
+    int StepDelay() const override { return SpinDelay(); }
+    std::uint32_t LastStepTick() const override
+    {
+        return FLastTick.load(std::memory_order_relaxed);
+    }
+    void SetLastStepTick(std::uint32_t Tick) override
+    {
+        FLastTick.store(Tick, std::memory_order_relaxed);
+    }
 
     bool Registers() const;
     void RangeChanged();

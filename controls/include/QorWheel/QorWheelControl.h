@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QorWheel/Controls.h>
+#include <QorWheel/QorTimingThread.h>
 #include <QorWheel/QorTypes.h>
 #include <QorWheel/QorWheelExport.h>
 
@@ -11,9 +12,8 @@
 #include <vector>
 
 class TQorRoller;
-class TQorTimingThread;
 
-class QORWHEEL_EXPORT TQorWheel : public TCustomControl
+class QORWHEEL_EXPORT TQorWheel : public TCustomControl, public IQorAnimated
 {
     Q_OBJECT
     Q_PROPERTY(int Digits READ Digits WRITE SetDigits)
@@ -92,7 +92,7 @@ protected:
     virtual void DoChangeFont(int CurrentDigit, TFont*& Font);
 
 public:
-    virtual void SpinStep();
+    void SpinStep() override;
 
 protected:
     void Paint() override;
@@ -139,8 +139,18 @@ protected:
     std::atomic<bool> FSpinning{false};
 
 private:
-    friend class TQorTimingThread;
     friend class TQorWheelProbe; // tests read the rollers and the digit texts
+
+    bool IsAnimating() const override { return FSpinning.load(std::memory_order_acquire); }
+    int StepDelay() const override { return SpinDelay(); }
+    std::uint32_t LastStepTick() const override
+    {
+        return FLastTick.load(std::memory_order_relaxed);
+    }
+    void SetLastStepTick(std::uint32_t Tick) override
+    {
+        FLastTick.store(Tick, std::memory_order_relaxed);
+    }
 
     std::int64_t ShownNumber() const;
     std::int64_t NextCount(std::int64_t Shown) const;
