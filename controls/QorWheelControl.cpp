@@ -485,6 +485,8 @@ void TQorWheel::RollerStopped(TObject*)
 void TQorWheel::SpinStep()
 {
     if (!Spinning()) return;
+    // The rollers' new frames reach the screen together, in one flush.
+    TPaintBatch batch;
     TBusyScope busy(FBusy);
     // A report may rebuild the rollers: index afresh and re-check the count every time.
     for (int i = 0; i < FDigitCount && i < std::ssize(FRollers); ++i)

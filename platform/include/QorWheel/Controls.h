@@ -37,6 +37,17 @@ using TMouseEvent =
 
 QORWHEEL_EXPORT std::uint16_t QtKeyToVirtualKey(int QtKey);
 
+// While one is open, the frames that PaintNow paints reach the screen together when the
+// outermost closes: one repaint, and so one flush, per window instead of one per control.
+class QORWHEEL_EXPORT TPaintBatch
+{
+public:
+    TPaintBatch();
+    ~TPaintBatch();
+    TPaintBatch(const TPaintBatch&) = delete;
+    TPaintBatch& operator=(const TPaintBatch&) = delete;
+};
+
 class QORWHEEL_EXPORT TCustomControl : public QWidget, public TComponent
 {
     Q_OBJECT
@@ -99,7 +110,10 @@ public:
     bool Focused() const { return hasFocus(); }
     void SetFocus() { setFocus(Qt::OtherFocusReason); }
     void Invalidate() { update(); }
-    // Paints at once, also while hidden, so that each call draws exactly one frame.
+    // Paints at once, also while hidden or empty, so that each call draws exactly one frame.
+    // The frame is painted off screen and then put on screen: at once, or together with the
+    // others when a TPaintBatch is open. A handler that frees the control during the paint
+    // is safe here.
     void PaintNow();
 
     // The results of the hit-test and dialog-code handlers, readable for tests.
@@ -119,6 +133,9 @@ protected:
     virtual void Paint() {}
     // Valid only while Paint runs.
     TCanvas* Canvas() const { return FCanvas; }
+    // True while Paint runs inside Qt's paint cycle, which cannot survive a handler that
+    // frees the control: such a handler is better called once the paint is over.
+    bool InPaintEvent() const { return FInPaintEvent; }
 
     virtual void KeyDown(std::uint16_t& Key, TShiftState Shift);
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -138,7 +155,11 @@ protected:
     bool event(QEvent* Event) override;
 
 private:
-    void RunPaint(QPainter& Painter, const char* Tag);
+    friend class TPaintBatch;
+
+    void RunPaint(QPainter* Painter, const char* Tag);
+    void PresentFrame();
+    static void PresentFrames();
     void SizeChanged();
     void UpdateMouseTransparency();
     void UpdateBackground();
@@ -155,7 +176,12 @@ private:
     bool FShowHint = false;
     TCanvas* FCanvas = nullptr;
     QSize FHandledSize;
-    unsigned FPaintCount = 0;
+    QImage FFrame;                           // the last frame that PaintNow painted
+    std::unique_ptr<QPainter> FFramePainter; // open on FFrame from one frame to the next
+    bool FFramePending = false;              // the next paint event puts FFrame on screen as it is
+    bool FFrameQueued = false;               // FFrame waits for the open TPaintBatch
+    bool FInPaintEvent = false;
+    bool FResizing = false; // a writer is resizing: the size handler runs after it
     TKeyEvent FOnKeyDown;
     TMouseEvent FOnMouseDown;
     TNotifyEvent FOnEnter;
