@@ -47,7 +47,9 @@ void TQorRoller::SetValue(std::int8_t NewValue)
     FShownValue = FValue;
     FValue = NewValue;
     ValidateRange();
+    QPointer<TQorRoller> alive(this);
     DoChange();
+    if (!alive) return; // the handler freed the roller
 
     const TComponentState state = ComponentState();
     if (state.Contains(csDesigning) || FSpinStyle == NoSpin) {
@@ -188,6 +190,8 @@ std::int16_t TQorRoller::WrapOffset(int Offset) const
 
 bool TQorRoller::DigitDone() const
 {
+    // No pixel to roll through: each frame brings the next digit.
+    if (Height() <= 0) return true;
     if (Height() <= 127)
         return static_cast<std::int8_t>(std::abs(static_cast<int>(FOffset))) == Height();
     // Tall rollers count in 16 bits and never overshoot unnoticed.
@@ -244,10 +248,17 @@ void TQorRoller::PaintRestFrame(int X)
     canvas->FillRect(ClientRect());
     canvas->Brush().Style = bsClear;
     canvas->TextOut(X, 0, std::string(1, FShownChar));
-    QPointer<TQorRoller> alive(this);
-    DoStop();
-    // An OnStop handler may have freed this roller, or have painted it anew.
-    if (alive && Canvas() == canvas && Focused()) canvas->DrawFocusRect(ClientRect());
+    if (InPaintEvent()) {
+        // Qt's paint cycle cannot survive a handler that frees the roller: report after it.
+        QMetaObject::invokeMethod(
+            this, [this] { GuardEvent([this] { DoStop(); }); }, Qt::QueuedConnection);
+    } else {
+        QPointer<TQorRoller> alive(this);
+        DoStop();
+        // An OnStop handler may have freed this roller, or have painted it anew.
+        if (!alive || Canvas() != canvas) return;
+    }
+    if (Focused()) canvas->DrawFocusRect(ClientRect());
 }
 
 void TQorRoller::WMSize()
@@ -272,8 +283,9 @@ void TQorRoller::StepDown()
 
 void TQorRoller::KeyDown(std::uint16_t& Key, TShiftState Shift)
 {
+    QPointer<TQorRoller> alive(this);
     TCustomControl::KeyDown(Key, Shift);
-    if (!FAllowPush) return;
+    if (!alive || !FAllowPush) return;
     if (Key == VK_UP)
         StepUp();
     else if (Key == VK_DOWN)
@@ -282,12 +294,14 @@ void TQorRoller::KeyDown(std::uint16_t& Key, TShiftState Shift)
 
 void TQorRoller::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    QPointer<TQorRoller> alive(this);
     if (FAllowPush && Button == mbLeft) {
         const int third = Height() / 3;
         if (Y < third)
             StepUp();
         else if (Y > 2 * third)
             StepDown();
+        if (!alive) return; // an OnChange handler freed the roller
     }
     if (TabStop()) SetFocus();
     TCustomControl::MouseDown(Button, Shift, X, Y);

@@ -499,4 +499,21 @@ TEST_F(TimingBatch, GoesOnAfterAFailureThatReachesTheHandler)
     EXPECT_EQ(LastTick(*Controls[1]), 1121u) << "a failed step counts as a step";
 }
 
+// A step that frees the last control ends the thread while the rest of its batch waits.
+TEST_F(Timing, EndsWhenAStepFreesTheLastControl)
+{
+    UseFakeClock(1000);
+    std::vector<std::unique_ptr<TQorRoller>> rollers;
+    for (int i = 0; i < 3; ++i) {
+        rollers.push_back(std::make_unique<TQorRoller>(nullptr));
+        rollers.back()->SetSpinDelay(-1);
+    }
+    rollers.front()->SetOnStop([&rollers](TObject*) { rollers.clear(); });
+    for (auto& roller : rollers)
+        roller->SetValue(1);
+    ASSERT_TRUE(QTest::qWaitFor([&rollers] { return rollers.empty(); }, WaitMs));
+    EXPECT_EQ(TimingThread, nullptr);
+    QCoreApplication::processEvents();
+}
+
 } // namespace

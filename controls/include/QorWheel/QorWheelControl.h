@@ -95,6 +95,17 @@ public:
     void SpinStep() override;
 
 protected:
+    // What the decimal wheel does its own way in the count, the value writers and the keys.
+    // The digit text of Value, where a count ends.
+    virtual std::string GoalText() const;
+    // The digit text of the number that a count shows next; empty while a negative bound
+    // leaves no range to count in.
+    virtual std::string NextText() const;
+    // Whether the count shows Value.
+    virtual bool CountArrived() const;
+    // One step of Value by a key: Direction +1 or -1, by LargeChange or SmallChange.
+    virtual void KeyStep(int Direction, bool Large);
+
     void Paint() override;
     void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -103,9 +114,16 @@ protected:
     void WMSize() override;
     unsigned WMGetDlgCode() override;
 
+    // The rest of a value writer once the new value is stored: check it, report it and put
+    // it on the rollers. PreviousText is the digit text of the value before.
+    void ValueStored(const std::string& PreviousText);
     // The spin branch of a value writer, run once the new value and its digit text are in
     // place; PreviousText is the digit text of the value before, where a count starts.
     void SpinTo(const std::string& PreviousText);
+    // Steps Value for the keys that step it.
+    void StepForKey(std::uint16_t Key);
+    // Rebuilds the rollers and repaints, unless a per-digit handler freed the wheel.
+    void Relayout();
     // Gives each roller its digit from Text; true when any roller took a new digit.
     bool HandOut(const std::string& Text);
     bool RollersSpinning() const;
@@ -159,4 +177,7 @@ private:
     bool FRegistered = false;
     // Above zero while a step or a roller's report runs: rollers freed then may be painting.
     int FBusy = 0;
+    // Set once the wheel is built. Before, and while a stored description is read into it,
+    // its window does not exist yet: the size handler leaves the layout to the writers.
+    bool FWindowExists = false;
 };
