@@ -2,17 +2,14 @@
 // cost of QLabel::setText + repaint() of a label of the same size, measured in turns.
 #include <QorWheel/QorRoller.h>
 
+#include "BenchSupport.h"
+
 #include <QLabel>
-#include <QTest>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 namespace {
-
-using TClock = std::chrono::steady_clock;
 
 void BM_FrameVersusLabel(benchmark::State& State)
 {
@@ -26,33 +23,28 @@ void BM_FrameVersusLabel(benchmark::State& State)
     roller.SetSpinDelay(1 << 30); // the benchmark draws every frame itself
     QLabel label(&labelWindow);
     label.setGeometry(10, 10, 20, 20);
-    rollerWindow.show();
-    labelWindow.show();
-    (void)QTest::qWaitForWindowExposed(&rollerWindow);
-    (void)QTest::qWaitForWindowExposed(&labelWindow);
+    if (!Bench::Show(rollerWindow) || !Bench::Show(labelWindow)) State.SkipWithError("no window");
 
-    TClock::duration rollerTime{}, labelTime{};
+    Bench::TTotal rollerTime, labelTime;
     int digit = 0;
     for (auto _ : State) {
         if (!roller.Spinning())
             roller.SetValue(static_cast<std::int8_t>((roller.Value() + 9) % 10));
-        auto t0 = TClock::now();
+        const auto t0 = Bench::TStamp::Now();
         roller.SpinStep();
-        auto t1 = TClock::now();
+        const auto t1 = Bench::TStamp::Now();
         digit = (digit + 1) % 10;
         label.setText(QString::number(digit));
         label.repaint();
-        auto t2 = TClock::now();
-        rollerTime += t1 - t0;
-        labelTime += t2 - t1;
+        const auto t2 = Bench::TStamp::Now();
+        rollerTime.Add(t0, t1);
+        labelTime.Add(t1, t2);
     }
-    const auto us = [&](TClock::duration D) {
-        return std::chrono::duration<double, std::micro>(D).count() /
-               static_cast<double>(State.iterations());
-    };
-    State.counters["roller_step_us"] = us(rollerTime);
-    State.counters["label_us"] = us(labelTime);
-    State.counters["step_per_label"] = us(rollerTime) / us(labelTime);
+    const double n = static_cast<double>(State.iterations());
+    State.counters["roller_step_us"] = rollerTime.Wall / n * 1e6;
+    State.counters["label_us"] = labelTime.Wall / n * 1e6;
+    State.counters["step_per_label"] = rollerTime.Wall / labelTime.Wall;
+    State.counters["cpu_step_per_label"] = rollerTime.Cpu / labelTime.Cpu;
 }
 
 BENCHMARK(BM_FrameVersusLabel)->MinTime(2.0)->Unit(benchmark::kMicrosecond);

@@ -2,8 +2,9 @@
 // beside the same process with no roller at all. Goal: at most 0.002.
 #include <QorWheel/QorRoller.h>
 
+#include "BenchSupport.h"
+
 #include <QEventLoop>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -52,8 +53,7 @@ void BM_Idle(benchmark::State& State)
         roller->SetBounds(10 + 40 * i, 10, 36, 48);
         owned.push_back(std::move(roller));
     }
-    window.show();
-    (void)QTest::qWaitForWindowExposed(&window);
+    if (!Bench::Show(window)) State.SkipWithError("no window");
     if (rolling) {
         owned.front()->SetSpinDelay(INT_MAX);
         owned.front()->SetValue(5);

@@ -2,12 +2,12 @@
 // count paced by the real timing thread against its ideal time.
 #include <QorWheel/QorWheel.h>
 
+#include "BenchSupport.h"
 #include "SystemNames.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QLCDNumber>
-#include <QTest>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -51,8 +51,7 @@ bool Place(QWidget& Window, TQorWheel& Wheel)
     Wheel.SetHeight(23);
     Wheel.SetDigits(7);
     Wheel.SetMax(9999999);
-    Window.show();
-    return QTest::qWaitForWindowExposed(&Window);
+    return Bench::Show(Window);
 }
 
 // One wheel step with all seven rollers rolling, timed against QLCDNumber(7) showing a new
@@ -68,11 +67,11 @@ void BM_WheelStepVsLcd(benchmark::State& State)
     lcd.setGeometry(20, 60, 97, 23);
     window.resize(140, 100);
     lcd.show();
-    QTest::qWait(50);
+    Bench::RunFor(50);
 
     int digit = 0;
     int shown = 0;
-    Clock::duration wheelTime{}, lcdTime{};
+    Bench::TTotal wheelTime, lcdTime;
     for (auto _ : State) {
         // Every digit moves by one, so all seven rollers roll; one step in twenty is the
         // frame at rest that ends their roll.
@@ -80,22 +79,20 @@ void BM_WheelStepVsLcd(benchmark::State& State)
             digit = (digit + 1) % 10;
             wheel.SetValue(digit * 1111111);
         }
-        const auto t0 = Clock::now();
+        const auto t0 = Bench::TStamp::Now();
         wheel.SpinStep();
-        const auto t1 = Clock::now();
+        const auto t1 = Bench::TStamp::Now();
         lcd.display(++shown % 10000000);
         lcd.repaint();
-        const auto t2 = Clock::now();
-        wheelTime += t1 - t0;
-        lcdTime += t2 - t1;
+        const auto t2 = Bench::TStamp::Now();
+        wheelTime.Add(t0, t1);
+        lcdTime.Add(t1, t2);
     }
-    const auto us = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::micro>(d).count() /
-               static_cast<double>(State.iterations());
-    };
-    State.counters["wheel_us"] = us(wheelTime);
-    State.counters["lcd_us"] = us(lcdTime);
-    State.counters["ratio"] = us(wheelTime) / us(lcdTime);
+    const double n = static_cast<double>(State.iterations());
+    State.counters["wheel_us"] = wheelTime.Wall / n * 1e6;
+    State.counters["lcd_us"] = lcdTime.Wall / n * 1e6;
+    State.counters["ratio"] = wheelTime.Wall / lcdTime.Wall;
+    State.counters["cpu_ratio"] = wheelTime.Cpu / lcdTime.Cpu;
 }
 BENCHMARK(BM_WheelStepVsLcd)->MinTime(2.0);
 
@@ -116,7 +113,7 @@ void BM_CountToHundred(benchmark::State& State)
         wheel.SetSpinDelay(0);
         QEventLoop loop;
         wheel.SetOnStop([&](TObject*) { loop.quit(); });
-        QTest::qWait(50); // the first paints report; the count starts from rest
+        Bench::RunFor(50); // the first paints report; the count starts from rest
         QTimer::singleShot(60000, &loop, [&] {
             State.SkipWithError("no stop");
             loop.quit();

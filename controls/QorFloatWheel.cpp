@@ -90,14 +90,9 @@ void TQorFloatWheel::SetValue(long double Value)
 {
     CheckFinite("Value", Value);
     if (Value == FValue || FReadOnly) return;
-    const long double previous = FValue;
+    const std::string previousText = GoalText();
     FValue = Value;
-    ValidateRange();
-    DoChange();
-    ValueToDigits(FValue, FValueText);
-    std::string previousText;
-    ValueToDigits(previous, previousText);
-    SpinTo(previousText);
+    ValueStored(previousText);
 }
 
 void TQorFloatWheel::SetMax(long double Value)
@@ -135,42 +130,12 @@ void TQorFloatWheel::KeyDown(std::uint16_t& Key, TShiftState Shift)
 {
     // The step's OnChange may free this wheel.
     const QPointer<TQorFloatWheel> alive(this);
-    switch (Key) {
-    case VK_PRIOR:
-        SetValue(FValue + FLargeChange);
-        break;
-    case VK_NEXT:
-        SetValue(FValue - FLargeChange);
-        break;
-    case VK_UP:
-        SetValue(FValue + FSmallChange);
-        break;
-    case VK_DOWN:
-        SetValue(FValue - FSmallChange);
-        break;
-    default:
-        break;
-    }
+    StepForKey(Key);
     if (!alive) return;
     // The key is used up: OnKeyDown sees 0. The integer wheel's handler is passed over, as a
     // handler that put a key back would make it step its own integer value and text.
     Key = 0;
     TCustomControl::KeyDown(Key, Shift);
-}
-
-// The wheel steps by the decimal SmallChange, as Up and Down do.
-bool TQorFloatWheel::DoMouseWheelUp(TShiftState, int, int)
-{
-    if (FReadOnly) return false;
-    SetValue(FValue + FSmallChange);
-    return true;
-}
-
-bool TQorFloatWheel::DoMouseWheelDown(TShiftState, int, int)
-{
-    if (FReadOnly) return false;
-    SetValue(FValue - FSmallChange);
-    return true;
 }
 
 // ---- Layout --------------------------------------------------------------------------------
@@ -182,8 +147,7 @@ void TQorFloatWheel::SetDigits(int Value)
     FDigits = Value;
     ValueToDigits(FValue, FValueText);
     RelayoutShownText(oldDecimalDigits);
-    UpdateLayout();
-    Invalidate();
+    Relayout();
 }
 
 void TQorFloatWheel::SetDecimalDigits(int Value)
@@ -195,8 +159,7 @@ void TQorFloatWheel::SetDecimalDigits(int Value)
     FStep = DecimalStep(Value);
     ValueToDigits(FValue, FValueText);
     RelayoutShownText(oldDecimalDigits);
-    UpdateLayout();
-    Invalidate();
+    Relayout();
 }
 
 void TQorFloatWheel::RelayoutShownText(int OldDecimalDigits)
@@ -213,15 +176,13 @@ void TQorFloatWheel::SetDecimalColor(TColor Value)
 {
     if (Value == FDecimalColor) return;
     FDecimalColor = Value;
-    UpdateLayout();
-    Invalidate();
+    Relayout();
 }
 
 void TQorFloatWheel::SetDecimalFont(const TFont* Value)
 {
     FDecimalFont->Assign(Value);
-    UpdateLayout();
-    Invalidate();
+    Relayout();
 }
 
 void TQorFloatWheel::SetDecimalFont(const QFont& Value)
@@ -254,13 +215,17 @@ void TQorFloatWheel::SetFontHeight(int Height)
 
 TColor TQorFloatWheel::GetDigitColor(int CurrentDigit)
 {
+    QPointer<TQorFloatWheel> alive(this);
     const TColor color = TQorWheel::GetDigitColor(CurrentDigit);
+    if (!alive) return color; // the handler freed the wheel
     return CurrentDigit > FDigits ? FDecimalColor : color;
 }
 
 TFont* TQorFloatWheel::GetDigitFont(int CurrentDigit)
 {
+    QPointer<TQorFloatWheel> alive(this);
     TFont* font = TQorWheel::GetDigitFont(CurrentDigit);
+    if (!alive) return font; // the handler freed the wheel
     return CurrentDigit > FDigits ? FDecimalFont.get() : font;
 }
 
@@ -299,29 +264,25 @@ long double TQorFloatWheel::NextCount(long double Shown) const
     return std::max(next, FMin);
 }
 
-void TQorFloatWheel::CountStep()
+std::string TQorFloatWheel::GoalText() const
 {
-    // The count compares digit texts, not numbers: a Value with more places than the wheel
-    // shows, or a sum of key steps, is reached when its text is.
-    for (;;) {
-        std::string goal = TextOf(FValue);
-        if (FShownText == goal) {
-            SetSpinningFlag(false);
-            DoStop();
-            return;
-        }
-        // A negative bound leaves no range to count in: hold until a writer repairs it.
-        if (FMin < 0 || FMax < 0) {
-            SetSpinningFlag(false);
-            return;
-        }
-        std::string next = TextOf(NextCount(ReadDigitText(FShownText, FDecimalDigits)));
-        // Past the 18th significant digit a step may not move the text: end at Value.
-        if (next == FShownText) next = std::move(goal);
-        FShownText = std::move(next);
-        if (HandOut(FShownText)) {
-            SetSpinningFlag(RollersSpinning());
-            return;
-        }
-    }
+    return TextOf(FValue);
+}
+
+std::string TQorFloatWheel::NextText() const
+{
+    if (FMin < 0 || FMax < 0) return {};
+    return TextOf(NextCount(ReadDigitText(FShownText, FDecimalDigits)));
+}
+
+bool TQorFloatWheel::CountArrived() const
+{
+    // Digit texts, not numbers: a Value with more places than the wheel shows, or a sum of
+    // key steps, is reached when its text is.
+    return FShownText == GoalText();
+}
+
+void TQorFloatWheel::KeyStep(int Direction, bool Large)
+{
+    SetValue(FValue + Direction * (Large ? FLargeChange : FSmallChange));
 }

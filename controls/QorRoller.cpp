@@ -59,8 +59,8 @@ TQorRoller::~TQorRoller()
 
 bool TQorRoller::Registers() const
 {
-    // A wheel steps its own rollers.
-    return !ComponentState().Contains(csDesigning) && !dynamic_cast<TQorWheel*>(Owner());
+    // An owner that is paced itself steps its own rollers.
+    return !ComponentState().Contains(csDesigning) && !dynamic_cast<IQorAnimated*>(Owner());
 }
 
 void TQorRoller::SetValue(std::int8_t NewValue)
@@ -69,7 +69,9 @@ void TQorRoller::SetValue(std::int8_t NewValue)
     FShownValue = FValue;
     FValue = NewValue;
     ValidateRange();
+    QPointer<TQorRoller> alive(this);
     DoChange();
+    if (!alive) return; // the handler freed the roller
 
     const TComponentState state = ComponentState();
     if (state.Contains(csDesigning) || FSpinStyle == NoSpin) {
@@ -267,6 +269,8 @@ std::int16_t TQorRoller::WrapOffset(int Offset) const
 
 bool TQorRoller::DigitDone() const
 {
+    // No pixel to roll through: each frame brings the next digit.
+    if (Height() <= 0) return true;
     if (Height() <= 127)
         return static_cast<std::int8_t>(std::abs(static_cast<int>(FOffset))) == Height();
     // Tall rollers count in 16 bits and never overshoot unnoticed.
@@ -326,10 +330,17 @@ void TQorRoller::PaintRestFrame(int X)
     canvas->FillRect(ClientRect());
     canvas->Brush().Style = bsClear;
     canvas->TextOut(X, 0, std::string(1, FShownChar));
-    QPointer<TQorRoller> alive(this);
-    DoStop();
-    // An OnStop handler may have freed this roller, or have painted it anew.
-    if (alive && Canvas() == canvas && Focused()) canvas->DrawFocusRect(ClientRect());
+    if (InPaintEvent()) {
+        // Qt's paint cycle cannot survive a handler that frees the roller: report after it.
+        QMetaObject::invokeMethod(
+            this, [this] { GuardEvent([this] { DoStop(); }); }, Qt::QueuedConnection);
+    } else {
+        QPointer<TQorRoller> alive(this);
+        DoStop();
+        // An OnStop handler may have freed this roller, or have painted it anew.
+        if (!alive || Canvas() != canvas) return;
+    }
+    if (Focused()) canvas->DrawFocusRect(ClientRect());
 }
 
 void TQorRoller::WMSize()
@@ -392,6 +403,7 @@ void TQorRoller::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
             StepUp();
         else if (Y > 2 * third)
             StepDown();
+        if (!alive) return; // an OnChange handler freed the roller
     }
     if (!alive) return;
     if (TabStop()) SetFocus();

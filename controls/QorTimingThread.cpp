@@ -1,7 +1,5 @@
 #include <QorWheel/QorTimingThread.h>
 
-#include <QorWheel/QorRoller.h>
-#include <QorWheel/QorWheelControl.h>
 #include <QorWheel/SysUtils.h>
 
 #include "SystemNames.h"
@@ -12,17 +10,12 @@ TQorTimingThread* TimingThread = nullptr;
 std::mutex TimingLock;
 
 namespace {
-
-struct TFields
-{
-    bool Spinning = false;
-    std::int32_t SpinDelay = 0;
-    std::uint32_t LastTick = 0;
-};
-
+std::uint64_t ThreadSerials = 0; // UI thread only
 } // namespace
 
-TQorTimingThread::TQorTimingThread() = default;
+TQorTimingThread::TQorTimingThread() : FSerial(++ThreadSerials)
+{
+}
 
 TQorTimingThread::~TQorTimingThread()
 {
@@ -30,17 +23,7 @@ TQorTimingThread::~TQorTimingThread()
     delete FControls.load(std::memory_order_acquire);
 }
 
-void TQorTimingThread::Register(TQorRoller* Control)
-{
-    Add({Control, Control, nullptr});
-}
-
-void TQorTimingThread::Register(TQorWheel* Control)
-{
-    Add({Control, nullptr, Control});
-}
-
-void TQorTimingThread::Add(const TEntry& Entry)
+void TQorTimingThread::Register(IQorAnimated* Control)
 {
     if (!TimingThread) {
         TimingThread = new TQorTimingThread;
@@ -49,13 +32,14 @@ void TQorTimingThread::Add(const TEntry& Entry)
     }
     {
         std::lock_guard lock(TimingLock);
-        TimingThread->FControls.load(std::memory_order_acquire)->push_back(Entry);
+        TimingThread->FControls.load(std::memory_order_acquire)
+            ->push_back({Control, TimingThread->FNextSerial++});
         TimingThread->FWakeRequested = true;
     }
     TimingThread->FWakeup.notify_one();
 }
 
-void TQorTimingThread::Unregister(TObject* Control)
+void TQorTimingThread::Unregister(IQorAnimated* Control)
 {
     TQorTimingThread* ending = nullptr;
     {
@@ -64,7 +48,10 @@ void TQorTimingThread::Unregister(TObject* Control)
         TControlList& list = *TimingThread->FControls.load(std::memory_order_acquire);
         auto it = std::find_if(list.begin(), list.end(),
                                [Control](const TEntry& e) { return e.Control == Control; });
-        if (it != list.end()) list.erase(it);
+        if (it != list.end()) {
+            list.erase(it);
+            ++TimingThread->FRemovals;
+        }
         if (list.empty()) {
             TimingThread->Terminate();
             ending = TimingThread;
@@ -86,7 +73,7 @@ void TQorTimingThread::Wake()
     TimingThread->FWakeup.notify_one();
 }
 
-bool TQorTimingThread::IsRegistered(const TObject* Control)
+bool TQorTimingThread::IsRegistered(const IQorAnimated* Control)
 {
     std::lock_guard lock(TimingLock);
     if (!TimingThread) return false;
@@ -119,75 +106,68 @@ void TQorTimingThread::Execute()
     FControls.store(new TControlList, std::memory_order_release);
     FControls.notify_all();
     const TControlList& list = *FControls.load(std::memory_order_acquire);
-    const auto readFields = [](const auto* Control) {
-        return TFields{Control->FSpinning.load(std::memory_order_acquire),
-                       Control->FSpinDelay.load(std::memory_order_relaxed),
-                       Control->FLastTick.load(std::memory_order_relaxed)};
-    };
+    TControlList due;
+    std::uint64_t removals = 0;
 
     while (!Terminated()) {
-        bool stepped = false;
         bool hasDue = false;
-        std::uint32_t due = 0;
-        std::uint32_t passStart = 0;
+        std::uint32_t earliest = 0;
+        due.clear();
         {
             std::lock_guard lock(TimingLock);
             FWakeRequested = false;
-            passStart = GetTickCount();
-        }
-        for (std::size_t i = 0; !Terminated(); ++i) {
-            TEntry entry;
-            std::uint32_t now = 0;
-            TFields fields;
-            {
-                std::lock_guard lock(TimingLock);
-                if (i >= list.size()) break;
-                entry = list[i];
-                now = GetTickCount();
-                fields = entry.Roller ? readFields(entry.Roller) : readFields(entry.Wheel);
+            removals = FRemovals;
+            // One reading for the whole pass, which hands its due controls over together.
+            const std::uint32_t now = GetTickCount();
+            for (const TEntry& entry : list) {
+                const IQorAnimated* control = entry.Control;
+                if (!control->IsAnimating()) continue;
+                const std::uint32_t last = control->LastStepTick();
+                const std::int32_t delay = control->StepDelay();
+                if (static_cast<std::int32_t>(now - last) > delay) {
+                    due.push_back(entry);
+                    continue;
+                }
+                // Not yet due: remember when the earliest waiting control will be.
+                const std::uint32_t at = last + static_cast<std::uint32_t>(delay) + 1;
+                if (!hasDue ||
+                    static_cast<std::int32_t>(at - now) < static_cast<std::int32_t>(earliest - now))
+                    earliest = at;
+                hasDue = true;
             }
-            if (!fields.Spinning) continue;
-            const auto elapsed = static_cast<std::int32_t>(now - fields.LastTick);
-            if (elapsed > fields.SpinDelay) {
-                Step(entry);
-                stepped = true;
-                continue;
-            }
-            // Not yet due: remember when the earliest waiting control will be.
-            const std::uint32_t at =
-                fields.LastTick + static_cast<std::uint32_t>(fields.SpinDelay) + 1;
-            if (!hasDue || static_cast<std::int32_t>(at - passStart) <
-                               static_cast<std::int32_t>(due - passStart))
-                due = at;
-            hasDue = true;
         }
-        if (!stepped) Sleep(hasDue, due);
+        if (due.empty())
+            Sleep(hasDue, earliest);
+        else
+            StepAll(due, removals);
     }
 }
 
-void TQorTimingThread::Step(const TEntry& Entry)
+void TQorTimingThread::StepAll(const TControlList& Due, std::uint64_t Removals)
 {
-    try {
-        Synchronize([this, Entry] {
+    // One hand-over for the whole pass: each control is stepped in list order and its tick
+    // recorded right after its own step. A step may free a control later in the batch, or
+    // fail; neither stops the others. The batch carries its own copy of the list, because a
+    // step that frees the last control ends this thread while the batch still runs.
+    Synchronize([Due, Removals, serial = FSerial] {
+        const auto current = [serial]() -> TQorTimingThread* {
+            return TimingThread && TimingThread->FSerial == serial ? TimingThread : nullptr;
+        };
+        for (const TEntry& entry : Due) {
+            TQorTimingThread* thread = current();
+            if (!thread) return;
             {
                 std::lock_guard lock(TimingLock);
-                if (!Listed(Entry)) return; // destroyed, or unregistered, while the step waited
+                if (thread->FRemovals != Removals && !thread->Listed(entry)) continue;
             }
-            if (Entry.Roller)
-                Entry.Roller->SpinStep();
-            else
-                Entry.Wheel->SpinStep();
-        });
-    } catch (...) {
-        Queue([error = std::current_exception()] { HandleException(error); });
-    }
-    std::lock_guard lock(TimingLock);
-    if (!Listed(Entry)) return;
-    const std::uint32_t tick = GetTickCount();
-    if (Entry.Roller)
-        Entry.Roller->FLastTick.store(tick, std::memory_order_relaxed);
-    else
-        Entry.Wheel->FLastTick.store(tick, std::memory_order_relaxed);
+            GuardEvent([&entry] { entry.Control->SpinStep(); });
+            thread = current();
+            if (!thread) return;
+            std::lock_guard lock(TimingLock);
+            if (thread->FRemovals == Removals || thread->Listed(entry))
+                entry.Control->SetLastStepTick(GetTickCount());
+        }
+    });
 }
 
 void TQorTimingThread::Sleep(bool HasDue, std::uint32_t Due)

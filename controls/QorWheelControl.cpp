@@ -16,16 +16,20 @@
 namespace {
 
 // Counts the depth of steps and reports, so that rollers freed inside them are not deleted
-// while Qt may still be painting them.
+// while Qt may still be painting them. A handler inside may free the wheel itself.
 class TBusyScope
 {
 public:
-    explicit TBusyScope(int& Depth) : FDepth(Depth) { ++FDepth; }
-    ~TBusyScope() { --FDepth; }
+    TBusyScope(QObject* Owner, int& Depth) : FOwner(Owner), FDepth(Depth) { ++FDepth; }
+    ~TBusyScope()
+    {
+        if (FOwner) --FDepth;
+    }
     TBusyScope(const TBusyScope&) = delete;
     TBusyScope& operator=(const TBusyScope&) = delete;
 
 private:
+    QPointer<QObject> FOwner;
     int& FDepth;
 };
 
@@ -84,6 +88,7 @@ TQorWheel::TQorWheel(TComponent* AOwner, QWidget* AParent) : TCustomControl(AOwn
     Font()->SetColor(clWhite);
     FSpinning.store(false, std::memory_order_relaxed);
     UpdateLayout();
+    FWindowExists = true;
     if (!ComponentState().Contains(csDesigning)) {
         TQorTimingThread::Register(this);
         FRegistered = true;
@@ -104,21 +109,25 @@ void TQorWheel::SetDigits(int Value)
     FDigits = Value;
     FDigitCount = Value;
     ValueToDigits(FValue, FValueText);
-    UpdateLayout();
-    Invalidate();
+    Relayout();
 }
 
 void TQorWheel::SetValue(int Value)
 {
     if (Value == FValue || FReadOnly) return;
-    const int previous = FValue;
+    const std::string previousText = GoalText();
     FValue = Value;
+    ValueStored(previousText);
+}
+
+void TQorWheel::ValueStored(const std::string& PreviousText)
+{
     ValidateRange();
+    QPointer<TQorWheel> alive(this);
     DoChange();
-    ValueToDigits(FValue, FValueText);
-    std::string previousText;
-    ValueToDigits(previous, previousText);
-    SpinTo(previousText);
+    if (!alive) return; // the handler freed the wheel
+    FValueText = GoalText();
+    SpinTo(PreviousText);
 }
 
 void TQorWheel::SetMax(int Value)
@@ -176,20 +185,23 @@ void TQorWheel::KeyDown(std::uint16_t& Key, TShiftState Shift)
     // A handler of OnKeyDown may free this wheel.
     const QPointer<TQorWheel> alive(this);
     TCustomControl::KeyDown(Key, Shift);
-    if (!alive) return;
-    const std::int64_t value = FValue;
+    if (alive) StepForKey(Key);
+}
+
+void TQorWheel::StepForKey(std::uint16_t Key)
+{
     switch (Key) {
     case VK_PRIOR:
-        SetValue(Saturated(value + FLargeChange));
+        KeyStep(+1, true);
         break;
     case VK_NEXT:
-        SetValue(Saturated(value - FLargeChange));
+        KeyStep(-1, true);
         break;
     case VK_UP:
-        SetValue(Saturated(value + FSmallChange));
+        KeyStep(+1, false);
         break;
     case VK_DOWN:
-        SetValue(Saturated(value - FSmallChange));
+        KeyStep(-1, false);
         break;
     default:
         break;
@@ -206,15 +218,21 @@ bool TQorWheel::WantsKey(std::uint16_t Key) const
 bool TQorWheel::DoMouseWheelUp(TShiftState, int, int)
 {
     if (FReadOnly) return false;
-    SetValue(Saturated(std::int64_t{FValue} + FSmallChange));
+    KeyStep(+1, false);
     return true;
 }
 
 bool TQorWheel::DoMouseWheelDown(TShiftState, int, int)
 {
     if (FReadOnly) return false;
-    SetValue(Saturated(std::int64_t{FValue} - FSmallChange));
+    KeyStep(-1, false);
     return true;
+}
+
+void TQorWheel::KeyStep(int Direction, bool Large)
+{
+    const std::int64_t change = Large ? FLargeChange : FSmallChange;
+    SetValue(Saturated(FValue + Direction * change));
 }
 
 void TQorWheel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
@@ -240,8 +258,9 @@ void TQorWheel::UpdateLayout()
     FXOffset = w - FDigitWidth * std::max(FDigitCount, 0);
     if (framed) FXOffset += 2;
     SetFontHeight(h);
+    QPointer<TQorWheel> alive(this);
     BuildRollers();
-    SizeHintChanged();
+    if (alive) SizeHintChanged(); // a per-digit handler may have freed the wheel
 }
 
 void TQorWheel::SetFontHeight(int Height)
@@ -290,6 +309,7 @@ void TQorWheel::BuildRollers()
 {
     FreeRollers();
     const bool framed = FBorderStyle != bsFlat;
+    QPointer<TQorWheel> alive(this);
     int x = FXOffset;
     for (int n = 1; n <= FDigitCount; ++n) {
         auto* roller = new TQorRoller(this);
@@ -299,8 +319,13 @@ void TQorWheel::BuildRollers()
         roller->SetTop(framed ? 2 : 0);
         roller->SetHeight(framed ? Height() - 4 : Height());
         roller->SetSpinDelay(SpinDelay());
-        roller->SetFont(GetDigitFont(n));
-        roller->SetColor(GetDigitColor(n));
+        // A per-digit handler may free the wheel, and this roller with it.
+        TFont* font = GetDigitFont(n);
+        if (!alive) return;
+        roller->SetFont(font);
+        const TColor color = GetDigitColor(n);
+        if (!alive) return;
+        roller->SetColor(color);
         roller->SetAllowPush(false);
         roller->SetTabStop(false);
         // The first digit shows at once; later ones roll in the wheel's style.
@@ -354,29 +379,34 @@ void TQorWheel::SetBorderStyle(TBorderStyle Value)
 {
     if (Value == FBorderStyle) return;
     FBorderStyle = Value;
-    UpdateLayout();
-    Invalidate();
+    Relayout();
 }
 
 void TQorWheel::SetWidth(int Value)
 {
+    QPointer<TQorWheel> alive(this);
     TCustomControl::SetWidth(Value);
-    UpdateLayout();
-    Invalidate();
+    if (alive) Relayout();
 }
 
 void TQorWheel::SetHeight(int Value)
 {
+    QPointer<TQorWheel> alive(this);
     TCustomControl::SetHeight(Value);
-    UpdateLayout();
-    Invalidate();
+    if (alive) Relayout();
 }
 
 void TQorWheel::SetColor(TColor Value)
 {
     TCustomControl::SetColor(Value);
+    Relayout();
+}
+
+void TQorWheel::Relayout()
+{
+    QPointer<TQorWheel> alive(this);
     UpdateLayout();
-    Invalidate();
+    if (alive) Invalidate();
 }
 
 void TQorWheel::SetCtl3D(bool Value)
@@ -388,8 +418,7 @@ void TQorWheel::SetCtl3D(bool Value)
 void TQorWheel::SetFont(const TFont* Value)
 {
     Font()->Assign(Value);
-    UpdateLayout();
-    Invalidate();
+    Relayout();
 }
 
 void TQorWheel::SetFont(const QFont& Value)
@@ -420,7 +449,7 @@ QSize TQorWheel::minimumSizeHint() const
 void TQorWheel::WMSize()
 {
     TCustomControl::WMSize();
-    UpdateLayout();
+    if (FWindowExists && !ComponentState().Contains(csReading)) UpdateLayout();
 }
 
 unsigned TQorWheel::WMGetDlgCode()
@@ -527,25 +556,48 @@ std::int64_t TQorWheel::NextCount(std::int64_t Shown) const
     return std::max(visible, goal < Shown ? goal : lo);
 }
 
+std::string TQorWheel::GoalText() const
+{
+    std::string text;
+    ValueToDigits(FValue, text);
+    return text;
+}
+
+std::string TQorWheel::NextText() const
+{
+    if (FMin < 0 || FMax < 0) return {};
+    std::string text;
+    ValueToDigits(static_cast<int>(NextCount(ShownNumber())), text);
+    return text;
+}
+
+bool TQorWheel::CountArrived() const
+{
+    // A number, not a text: a change of Digits leaves the shown text at its old width.
+    return ShownNumber() == FValue;
+}
+
 void TQorWheel::CountStep()
 {
     // Each pass puts one number on the rollers. A number that changes none of them is
     // followed by the next at once, since no roller would report it; this ends, because
     // every pass changes a roller or lands on Value, Min or Max.
     for (;;) {
-        const std::int64_t shown = ShownNumber();
-        if (shown == FValue) {
+        if (CountArrived()) {
             SetSpinningFlag(false);
             DoStop();
             return;
         }
+        std::string next = NextText();
         // A negative bound leaves no range to count in: hold until a writer repairs it and
         // the repaint that follows makes the rollers report again.
-        if (FMin < 0 || FMax < 0) {
+        if (next.empty()) {
             SetSpinningFlag(false);
             return;
         }
-        ValueToDigits(static_cast<int>(NextCount(shown)), FShownText);
+        // Past the precision of the number a step may not move the text: end at Value.
+        if (next == FShownText) next = GoalText();
+        FShownText = std::move(next);
         if (HandOut(FShownText)) {
             SetSpinningFlag(RollersSpinning());
             return;
@@ -555,7 +607,7 @@ void TQorWheel::CountStep()
 
 void TQorWheel::RollerStopped(TObject*)
 {
-    TBusyScope busy(FBusy);
+    TBusyScope busy(this, FBusy);
     if (RollersSpinning()) {
         SetSpinningFlag(true);
         return;
@@ -573,10 +625,15 @@ void TQorWheel::RollerStopped(TObject*)
 void TQorWheel::SpinStep()
 {
     if (!Spinning()) return;
-    TBusyScope busy(FBusy);
-    // A report may rebuild the rollers: index afresh and re-check the count every time.
-    for (int i = 0; i < FDigitCount && i < std::ssize(FRollers); ++i)
+    // The rollers' new frames reach the screen together, in one flush.
+    TPaintBatch batch;
+    QPointer<TQorWheel> alive(this);
+    TBusyScope busy(this, FBusy);
+    // A report may rebuild the rollers, or free the wheel: look afresh every time.
+    for (int i = 0; i < FDigitCount && i < std::ssize(FRollers); ++i) {
         FRollers[static_cast<std::size_t>(i)]->SpinStep();
+        if (!alive) return;
+    }
     // Rollers rebuilt during a spin start at rest and owe no report; settle as one would,
     // rather than be stepped for nothing until they happen to be repainted.
     if (Spinning() && !RollersSpinning()) RollerStopped(this);

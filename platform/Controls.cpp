@@ -11,13 +11,18 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <utility>
+#include <vector>
 
 std::uint16_t QtKeyToVirtualKey(int QtKey)
 {
@@ -138,7 +143,23 @@ QList<QPointer<TCustomControl>> EnteredIn(QWidget* Window,
     return entered;
 }
 
+// The open paint batches and the controls whose frames wait for them. UI thread only.
+int BatchDepth = 0;
+std::vector<QPointer<TCustomControl>> BatchFrames;
+
 } // namespace
+
+// ---- TPaintBatch ---------------------------------------------------------------------------
+
+TPaintBatch::TPaintBatch()
+{
+    ++BatchDepth;
+}
+
+TPaintBatch::~TPaintBatch()
+{
+    if (--BatchDepth == 0) TCustomControl::PresentFrames();
+}
 
 Qt::CursorShape CursorShape(TCursor Cursor)
 {
@@ -388,21 +409,29 @@ void TCustomControl::SetTop(int Value)
     move(x(), Value);
 }
 
+// The size handler of a writer runs after Qt has finished the change, not inside it, so that
+// a handler that frees the control there returns into our code only.
 void TCustomControl::SetWidth(int Value)
 {
+    FResizing = true;
     resize(Value, height());
+    FResizing = false;
     SizeChanged();
 }
 
 void TCustomControl::SetHeight(int Value)
 {
+    FResizing = true;
     resize(width(), Value);
+    FResizing = false;
     SizeChanged();
 }
 
 void TCustomControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
+    FResizing = true;
     setGeometry(ALeft, ATop, AWidth, AHeight);
+    FResizing = false;
     SizeChanged();
 }
 
@@ -523,14 +552,67 @@ void TCustomControl::SetParent(QWidget* AParent)
 
 void TCustomControl::PaintNow()
 {
-    const unsigned before = FPaintCount;
-    if (isVisible()) repaint();
-    // Hidden or not exposed: draw into scratch memory, so that the frame still counts.
-    if (FPaintCount == before && width() > 0 && height() > 0) {
-        QImage scratch(size(), QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&scratch);
-        RunPaint(painter, "Canvas");
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
+                       static_cast<int>(std::ceil(height() * ratio)));
+    if (FFrame.size() != pixels || FFrame.devicePixelRatio() != ratio) {
+        FFramePainter.reset();
+        FFrame = pixels.isEmpty() ? QImage() : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        FFrame.setDevicePixelRatio(ratio);
+        if (!FFrame.isNull()) FFramePainter = std::make_unique<QPainter>(&FFrame);
     }
+    // An empty control has nothing to paint on, but its frame counts all the same. A handler
+    // may free the control during the paint: from then on nothing here touches it.
+    QPointer<TCustomControl> alive(this);
+    RunPaint(FFramePainter.get(), "Canvas");
+    if (!alive || !isVisible()) return;
+    if (BatchDepth == 0) {
+        PresentFrame();
+    } else if (!FFrameQueued) {
+        FFrameQueued = true;
+        BatchFrames.emplace_back(this);
+    }
+}
+
+void TCustomControl::PresentFrame()
+{
+    FFramePending = true;
+    repaint();
+    FFramePending = false;
+}
+
+void TCustomControl::PresentFrames()
+{
+    std::vector<QPointer<TCustomControl>> frames;
+    frames.swap(BatchFrames);
+    const auto done = qScopeGuard([&frames] {
+        // The list goes back with its room, for the next batch.
+        frames.clear();
+        if (BatchFrames.empty()) BatchFrames.swap(frames);
+    });
+    // The controls of each window are marked for painting, and the last one's repaint paints
+    // and flushes them all. (A repaint of their area in the window would not do: Qt leaves
+    // out what opaque children cover.)
+    std::vector<std::pair<QPointer<QWidget>, QPointer<TCustomControl>>> windows;
+    for (const QPointer<TCustomControl>& control : frames) {
+        if (!control) continue;
+        control->FFrameQueued = false;
+        if (!control->isVisible()) continue;
+        control->FFramePending = true;
+        QWidget* window = control->window();
+        const auto it = std::find_if(windows.begin(), windows.end(),
+                                     [window](const auto& w) { return w.first == window; });
+        if (it == windows.end()) {
+            windows.emplace_back(window, control);
+        } else {
+            it->second->update();
+            it->second = control;
+        }
+    }
+    for (const auto& [window, last] : windows)
+        if (last) last->repaint();
+    for (const QPointer<TCustomControl>& control : frames)
+        if (control) control->FFramePending = false;
 }
 
 void TCustomControl::KeyDown(std::uint16_t& Key, TShiftState Shift)
@@ -600,25 +682,31 @@ int TCustomControl::WMNCHitTest(int, int)
     return HTCLIENT;
 }
 
-void TCustomControl::RunPaint(QPainter& Painter, const char* Tag)
+void TCustomControl::RunPaint(QPainter* Painter, const char* Tag)
 {
-    TCanvas canvas(&Painter, Tag);
+    TCanvas canvas(Painter, Tag);
     canvas.SetPalette(palette());
     FCanvas = &canvas;
-    ++FPaintCount;
+    QPointer<TCustomControl> alive(this);
     GuardEvent([this] { Paint(); });
-    FCanvas = nullptr;
+    if (alive) FCanvas = nullptr;
 }
 
 void TCustomControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    RunPaint(painter, "Canvas");
+    if (FFramePending) {
+        painter.drawImage(QPoint(0, 0), FFrame);
+        return;
+    }
+    FInPaintEvent = true;
+    RunPaint(&painter, "Canvas");
+    FInPaintEvent = false;
 }
 
 void TCustomControl::resizeEvent(QResizeEvent*)
 {
-    SizeChanged();
+    if (!FResizing) SizeChanged();
 }
 
 void TCustomControl::SizeChanged()

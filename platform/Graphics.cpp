@@ -8,10 +8,13 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 // ---- Colours -------------------------------------------------------------------------------
 
@@ -241,7 +244,11 @@ QColor TCanvas::ToQColor(TColor Color) const
 void TCanvas::FillRect(const TRect& Rect)
 {
     Trace("FillRect(%d,%d,%d,%d)", Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
-    if (QPainter* p = Painter()) p->fillRect(Rect.ToQRect(), ToQColor(FBrush.Color));
+    QPainter* p = Painter();
+    if (!p) return;
+    const QColor color = ToQColor(FBrush.Color);
+    if (!FillPixels(Rect.ToQRect(), color)) p->fillRect(Rect.ToQRect(), color);
+    NoteFill(Rect.ToQRect(), color);
 }
 
 void TCanvas::TextOut(int X, int Y, std::string_view Text)
@@ -249,6 +256,9 @@ void TCanvas::TextOut(int X, int Y, std::string_view Text)
     Trace("TextOut(%d,%d,%.*s)", X, Y, static_cast<int>(Text.size()), Text.data());
     QPainter* p = Painter();
     if (!p) return;
+    const QColor color = ToQColor(FFont.Color());
+    if (DrawGlyph(X, Y, Text, color)) return;
+    ForgetPlain();
     const QString text = QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
     const QFont& font = FFont.ToQFont();
     const QFontMetrics& metrics = FFont.Metrics();
@@ -256,7 +266,7 @@ void TCanvas::TextOut(int X, int Y, std::string_view Text)
         p->fillRect(QRect(X, Y, metrics.horizontalAdvance(text), metrics.height()),
                     ToQColor(FBrush.Color));
     p->setFont(font);
-    p->setPen(ToQColor(FFont.Color()));
+    p->setPen(color);
     p->drawText(X, Y + metrics.ascent(), text);
 }
 
@@ -274,9 +284,12 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRe
 {
     Trace("CopyRect(%d,%d,%d,%d <- %s)", Dest.Left, Dest.Top, Dest.Right, Dest.Bottom,
           Source.FTag.c_str());
-    Source.ReleasePainter();
+    // The source's painter stays open: reading its image is safe, and opening a painter
+    // costs more than the rest of a small frame.
+    ForgetPlain();
     QPainter* p = Painter();
     if (!p || !Source.FImage) return;
+    if (CopyPixels(Dest.ToQRect(), *Source.FImage, SourceRect.ToQRect())) return;
     const qreal dpr = Source.FImage->devicePixelRatio();
     const QRectF from(SourceRect.Left * dpr, SourceRect.Top * dpr, SourceRect.Width() * dpr,
                       SourceRect.Height() * dpr);
@@ -286,6 +299,7 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRe
 void TCanvas::DrawFocusRect(const TRect& Rect)
 {
     Trace("DrawFocusRect(%d,%d,%d,%d)", Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+    ForgetPlain();
     QPainter* p = Painter();
     if (!p || Rect.Width() <= 0 || Rect.Height() <= 0) return;
     // A dotted outline that inverts what lies beneath, one pixel on and one off.
@@ -316,6 +330,7 @@ void TCanvas::LineTo(int X, int Y)
     Trace("Line(%d,%d,%d,%d)", FPenPos.x(), FPenPos.y(), X, Y);
     const QPoint from = FPenPos;
     FPenPos = QPoint(X, Y);
+    ForgetPlain();
     QPainter* p = Painter();
     const int dx = X - from.x(), dy = Y - from.y();
     const int steps = std::max(std::abs(dx), std::abs(dy));
@@ -336,6 +351,245 @@ void TCanvas::LineTo(int X, int Y)
         const QPoint at = from + QPoint(static_cast<int>(std::lround(double(dx) * i / steps)),
                                         static_cast<int>(std::lround(double(dy) * i / steps)));
         p->fillRect(QRect(at, QSize(1, 1)), color);
+    }
+}
+
+// ---- Glyphs --------------------------------------------------------------------------------
+
+// The characters of one font and text colour on one background, at one pixel ratio and in one
+// pixel format, each rendered once exactly as TextOut draws it and cut to the pixels that it
+// changes. UI thread only, as all painting.
+class TGlyphSet
+{
+public:
+    struct TGlyph
+    {
+        QImage Image;  // null when the character changes no pixel
+        QPoint Offset; // of Image's top left from TextOut's X and Y, in logical pixels
+        bool Rendered = false;
+    };
+
+    TGlyphSet(const QFont& Font, QRgb Text, QRgb Background, int Ratio, QImage::Format Format)
+        : FFont(Font), FText(Text), FBackground(Background), FRatio(Ratio), FFormat(Format)
+    {
+    }
+
+    bool Matches(const QFont& Font, QRgb Text, QRgb Background, int Ratio,
+                 QImage::Format Format) const
+    {
+        return FText == Text && FBackground == Background && FRatio == Ratio && FFormat == Format &&
+               FFont == Font;
+    }
+    int Ratio() const { return FRatio; }
+    qsizetype Bytes() const { return FBytes; }
+
+    const TGlyph& Glyph(unsigned char C)
+    {
+        TGlyph& glyph = FGlyphs[C];
+        if (!glyph.Rendered) Render(C, glyph);
+        return glyph;
+    }
+
+    static std::shared_ptr<TGlyphSet> Find(const QFont& Font, QRgb Text, QRgb Background, int Ratio,
+                                           QImage::Format Format);
+
+private:
+    void Render(unsigned char C, TGlyph& Glyph);
+
+    QFont FFont;
+    QRgb FText;
+    QRgb FBackground;
+    int FRatio;
+    QImage::Format FFormat;
+    TGlyph FGlyphs[128];
+    qsizetype FBytes = 0;
+};
+
+void TGlyphSet::Render(unsigned char C, TGlyph& Glyph)
+{
+    Glyph.Rendered = true;
+    const QString text(QChar(static_cast<char16_t>(C)));
+    const QFontMetrics metrics(FFont);
+    // Room on every side for whatever the character draws outside its cell.
+    const int pad = std::max(metrics.height(), metrics.horizontalAdvance(text)) + 2;
+    QImage scratch((metrics.horizontalAdvance(text) + 2 * pad) * FRatio,
+                   (metrics.height() + 2 * pad) * FRatio, FFormat);
+    if (scratch.isNull()) return;
+    scratch.setDevicePixelRatio(FRatio);
+    scratch.fill(QColor::fromRgb(FBackground));
+    {
+        QPainter painter(&scratch);
+        painter.setFont(FFont);
+        painter.setPen(QColor::fromRgb(FText));
+        painter.drawText(pad, pad + metrics.ascent(), text);
+    }
+    // The changed pixels, widened to whole logical pixels so that a blit lands on them.
+    const QRgb background = *reinterpret_cast<const QRgb*>(scratch.constScanLine(0));
+    int left = scratch.width(), top = scratch.height(), right = -1, bottom = -1;
+    for (int y = 0; y < scratch.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < scratch.width(); ++x) {
+            if (line[x] == background) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return;
+    left -= left % FRatio;
+    top -= top % FRatio;
+    right += FRatio - 1 - right % FRatio;
+    bottom += FRatio - 1 - bottom % FRatio;
+    Glyph.Image = scratch.copy(left, top, right - left + 1, bottom - top + 1)
+                      .convertToFormat(QImage::Format_RGB32);
+    Glyph.Image.setDevicePixelRatio(FRatio);
+    Glyph.Offset = QPoint(left / FRatio - pad, top / FRatio - pad);
+    FBytes += Glyph.Image.sizeInBytes();
+}
+
+std::shared_ptr<TGlyphSet> TGlyphSet::Find(const QFont& Font, QRgb Text, QRgb Background, int Ratio,
+                                           QImage::Format Format)
+{
+    // The sets last used, most recent first, within a memory budget.
+    static std::mutex mutex;
+    static std::vector<std::shared_ptr<TGlyphSet>> sets;
+    constexpr qsizetype budget = 8 << 20;
+    std::lock_guard lock(mutex);
+    const auto it = std::find_if(sets.begin(), sets.end(), [&](const auto& set) {
+        return set->Matches(Font, Text, Background, Ratio, Format);
+    });
+    if (it != sets.end()) {
+        std::rotate(sets.begin(), it, it + 1);
+        return sets.front();
+    }
+    sets.insert(sets.begin(), std::make_shared<TGlyphSet>(Font, Text, Background, Ratio, Format));
+    qsizetype bytes = 0;
+    for (auto set = sets.begin(); set != sets.end(); ++set) {
+        bytes += (*set)->Bytes();
+        if (bytes > budget) {
+            sets.erase(set, sets.end());
+            break;
+        }
+    }
+    return sets.front();
+}
+
+namespace {
+std::atomic<std::uint64_t> CachedGlyphCount{0};
+} // namespace
+
+std::uint64_t TCanvas::CachedGlyphs()
+{
+    return CachedGlyphCount.load(std::memory_order_relaxed);
+}
+
+void TCanvas::NoteFill(const QRect& Rect, const QColor& Color)
+{
+    if (Color.alpha() != 255) {
+        ForgetPlain();
+        return;
+    }
+    FPlain = Rect;
+    FPlainColor = Color.rgb();
+    FInked.clear();
+}
+
+void TCanvas::ForgetPlain()
+{
+    FPlain = QRect();
+    FInked.clear();
+}
+
+bool TCanvas::DrawGlyph(int X, int Y, std::string_view Text, const QColor& Color)
+{
+    if (FBrush.Style != bsClear || Text.size() != 1 || FPlain.isEmpty()) return false;
+    const auto c = static_cast<unsigned char>(Text[0]);
+    int r = 1;
+    QImage* image = PixelTarget(r);
+    // A fractional ratio would put glyphs between device pixels, where no picture matches.
+    if (c >= 0x80 || !image || Color.alpha() != 255) return false;
+    const QFont& font = FFont.ToQFont();
+    // Larger text Qt fills as outlines, whose pixels depend on where they fall: only text
+    // draws the same as text there.
+    static const int largest = [] {
+        const int size = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE");
+        return size > 0 ? size : 64;
+    }();
+    if (font.pixelSize() <= 0 || font.pixelSize() * r > largest) return false;
+    if (!FGlyphs || !FGlyphs->Matches(font, Color.rgb(), FPlainColor, r, image->format()))
+        FGlyphs = TGlyphSet::Find(font, Color.rgb(), FPlainColor, r, image->format());
+    const TGlyphSet::TGlyph& glyph = FGlyphs->Glyph(c);
+    if (glyph.Image.isNull()) return true;
+    const QRect box(QPoint(X, Y) + glyph.Offset, glyph.Image.size() / r);
+    const QRect visible = box & QRect(QPoint(0, 0), image->size() / r);
+    if (visible.isEmpty()) return true;
+    // Over anything but the plain fill, the text blends with what lies beneath.
+    if (!FPlain.contains(visible)) return false;
+    for (const QRect& inked : FInked)
+        if (inked.intersects(visible)) return false;
+    const QRect from((visible.topLeft() - box.topLeft()) * r, visible.size() * r);
+    CopyRows(*image, visible.topLeft() * r, glyph.Image, from);
+    FInked.push_back(visible);
+    CachedGlyphCount.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+QImage* TCanvas::PixelTarget(int& Ratio)
+{
+    QPainter* p = Painter();
+    if (!p || !p->device() || p->device()->devType() != QInternal::Image ||
+        !p->transform().isIdentity() || p->hasClipping() ||
+        p->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    auto* image = static_cast<QImage*>(p->device());
+    const qreal ratio = image->devicePixelRatio();
+    // A shared image would be copied at the first write, away from the painter.
+    if ((image->format() != QImage::Format_ARGB32_Premultiplied &&
+         image->format() != QImage::Format_RGB32) ||
+        ratio < 1 || ratio != std::round(ratio) || !image->isDetached())
+        return nullptr;
+    Ratio = static_cast<int>(ratio);
+    return image;
+}
+
+bool TCanvas::FillPixels(const QRect& Rect, const QColor& Color)
+{
+    int r = 1;
+    QImage* image = PixelTarget(r);
+    if (!image || Color.alpha() != 255) return false;
+    const QRect area = QRect(Rect.topLeft() * r, Rect.size() * r) & image->rect();
+    const QRgb pixel = Color.rgba();
+    uchar* line = image->bits() + area.top() * image->bytesPerLine();
+    for (int y = 0; y < area.height(); ++y, line += image->bytesPerLine())
+        std::fill_n(reinterpret_cast<QRgb*>(line) + area.left(), area.width(), pixel);
+    return true;
+}
+
+bool TCanvas::CopyPixels(const QRect& Dest, const QImage& Source, const QRect& SourceRect)
+{
+    int r = 1;
+    QImage* image = PixelTarget(r);
+    const QRect to(Dest.topLeft() * r, Dest.size() * r);
+    const QRect from(SourceRect.topLeft() * r, SourceRect.size() * r);
+    // Opaque pixels only are copied as they are; anything else blends.
+    if (!image || Source.format() != QImage::Format_RGB32 || Source.devicePixelRatio() != r ||
+        to.size() != from.size() || !image->rect().contains(to) || !Source.rect().contains(from) ||
+        &Source == image)
+        return false;
+    CopyRows(*image, to.topLeft(), Source, from);
+    return true;
+}
+
+void TCanvas::CopyRows(QImage& Target, QPoint At, const QImage& Source, const QRect& From)
+{
+    uchar* to = Target.bits() + At.y() * Target.bytesPerLine() + At.x() * 4;
+    const uchar* from = Source.constBits() + From.top() * Source.bytesPerLine() + From.left() * 4;
+    const auto bytes = static_cast<std::size_t>(From.width()) * 4;
+    for (int y = 0; y < From.height(); ++y) {
+        std::memcpy(to, from, bytes);
+        to += Target.bytesPerLine();
+        from += Source.bytesPerLine();
     }
 }
 
@@ -375,14 +629,15 @@ void TBitmap::SetDevicePixelRatio(qreal Value)
 void TBitmap::Resize()
 {
     FCanvas.ReleasePainter();
+    FCanvas.ForgetPlain();
     const qreal dpr = DevicePixelRatio();
     if (FWidth <= 0 || FHeight <= 0) {
         FImage = QImage();
         return;
     }
-    FImage =
-        QImage(static_cast<int>(std::ceil(FWidth * dpr)),
-               static_cast<int>(std::ceil(FHeight * dpr)), QImage::Format_ARGB32_Premultiplied);
+    // Opaque: copied as it is, and text comes out on it as on any other image.
+    FImage = QImage(static_cast<int>(std::ceil(FWidth * dpr)),
+                    static_cast<int>(std::ceil(FHeight * dpr)), QImage::Format_RGB32);
     FImage.setDevicePixelRatio(dpr);
     FImage.fill(Qt::black);
 }

@@ -81,6 +81,12 @@ class QtConstruction : public ::testing::TestWithParam<TKind>
 {
 };
 
+// Whether the timing thread serves Control, whichever of the three it is.
+bool Registered(TCustomControl* Control)
+{
+    return TQorTimingThread::IsRegistered(dynamic_cast<IQorAnimated*>(Control));
+}
+
 TEST_P(QtConstruction, AParentWidgetParentsShowsAndFreesIt)
 {
     auto* window = new QWidget;
@@ -89,7 +95,7 @@ TEST_P(QtConstruction, AParentWidgetParentsShowsAndFreesIt)
     layout->addWidget(control);
     EXPECT_EQ(control->parentWidget(), window);
     EXPECT_EQ(control->Owner(), nullptr);
-    EXPECT_TRUE(TQorTimingThread::IsRegistered(control));
+    EXPECT_TRUE(Registered(control));
 
     window->show();
     EXPECT_TRUE(control->isVisible()) << "shown with its parent";
@@ -115,7 +121,7 @@ TEST_P(QtConstruction, WithoutArgumentsItIsAWindowOfItsOwn)
     }
     EXPECT_TRUE(control->isWindow());
     EXPECT_EQ(control->Owner(), nullptr);
-    EXPECT_TRUE(TQorTimingThread::IsRegistered(control.get()));
+    EXPECT_TRUE(Registered(control.get()));
 }
 
 TEST_P(QtConstruction, AFormIsBothOwnerAndParent)
@@ -127,7 +133,7 @@ TEST_P(QtConstruction, AFormIsBothOwnerAndParent)
     for (TCustomControl* control : {first.data(), second.data()}) {
         EXPECT_EQ(control->Owner(), form);
         EXPECT_EQ(control->parentWidget(), form);
-        EXPECT_TRUE(TQorTimingThread::IsRegistered(control));
+        EXPECT_TRUE(Registered(control));
     }
     ASSERT_EQ(form->ComponentCount(), 2);
 

@@ -531,7 +531,7 @@ INSTANTIATE_TEST_SUITE_P(Events, FreeInHandlerTest,
 
 // A key or a click that steps a control fires OnChange through the value writer, which must
 // itself survive a handler that frees the control before this can run.
-TEST_F(SurfaceTest, DISABLED_AStepWhoseOnChangeFreesTheControlIsSafe)
+TEST_F(SurfaceTest, AStepWhoseOnChangeFreesTheControlIsSafe)
 {
     auto* roller = Place<TQorRoller>("Roller", 20, 20);
     auto* wheel = Place<TQorWheel>("Wheel", 20, 60);

@@ -409,4 +409,111 @@ INSTANTIATE_TEST_SUITE_P(
                                    "stop failed"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// ---- One hand-over per pass ----------------------------------------------------------------
+
+// Counts the hand-overs that reach the UI thread.
+class THandOvers : public QObject
+{
+public:
+    THandOvers() { QCoreApplication::instance()->installEventFilter(this); }
+    ~THandOvers() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::MetaCall &&
+            QLatin1String(Watched->metaObject()->className()) == QLatin1String("TSyncDispatcher"))
+            ++Count;
+        return false;
+    }
+};
+
+// Four controls due at the same tick; each step takes 10 ms of the fake clock.
+class TimingBatch : public Timing
+{
+protected:
+    void SetUp() override
+    {
+        Timing::SetUp();
+        UseFakeClock(1000);
+        for (int i = 0; i < 4; ++i) {
+            auto control = std::make_unique<TCountingRoller>(100);
+            control->OnStep = [this, i] {
+                Order += static_cast<char>('0' + i);
+                Clock += 10;
+                if (Actions[i]) Actions[i]();
+            };
+            Controls.push_back(std::move(control));
+        }
+        for (auto& control : Controls)
+            control->SetValue(1);
+    }
+    void TearDown() override
+    {
+        Controls.clear();
+        Timing::TearDown();
+    }
+    static std::uint32_t LastTick(TCountingRoller& Control)
+    {
+        return static_cast<IQorAnimated&>(Control).LastStepTick();
+    }
+
+    std::vector<std::unique_ptr<TCountingRoller>> Controls;
+    std::function<void()> Actions[4];
+    std::string Order;
+};
+
+TEST_F(TimingBatch, HandsEveryDueControlOverAtOnceInListOrder)
+{
+    THandOvers handOvers;
+    Clock = 1101;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Order.size() == 4; }, WaitMs));
+    EXPECT_EQ(Order, "0123");
+    EXPECT_EQ(handOvers.Count, 1);
+    // Each tick is read right after the control's own step.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(LastTick(*Controls[static_cast<std::size_t>(i)]),
+                  static_cast<std::uint32_t>(1111 + 10 * i))
+            << i;
+}
+
+TEST_F(TimingBatch, SkipsAControlThatAnEarlierStepFreed)
+{
+    Actions[1] = [this] { Controls[2].reset(); };
+    Clock = 1101;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Order.size() == 3; }, WaitMs));
+    EXPECT_EQ(Order, "013");
+    EXPECT_EQ(LastTick(*Controls[3]), 1131u);
+}
+
+TEST_F(TimingBatch, GoesOnAfterAFailureThatReachesTheHandler)
+{
+    Actions[1] = [] { throw Exception("step failed"); };
+    THandOvers handOvers;
+    Clock = 1101;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Order.size() == 4; }, WaitMs));
+    EXPECT_EQ(Order, "0123");
+    EXPECT_EQ(handOvers.Count, 1);
+    EXPECT_EQ(Handled, std::vector<std::string>{"step failed"});
+    EXPECT_EQ(LastTick(*Controls[1]), 1121u) << "a failed step counts as a step";
+}
+
+// A step that frees the last control ends the thread while the rest of its batch waits.
+TEST_F(Timing, EndsWhenAStepFreesTheLastControl)
+{
+    UseFakeClock(1000);
+    std::vector<std::unique_ptr<TQorRoller>> rollers;
+    for (int i = 0; i < 3; ++i) {
+        rollers.push_back(std::make_unique<TQorRoller>(nullptr));
+        rollers.back()->SetSpinDelay(-1);
+    }
+    rollers.front()->SetOnStop([&rollers](TObject*) { rollers.clear(); });
+    for (auto& roller : rollers)
+        roller->SetValue(1);
+    ASSERT_TRUE(QTest::qWaitFor([&rollers] { return rollers.empty(); }, WaitMs));
+    EXPECT_EQ(TimingThread, nullptr);
+    QCoreApplication::processEvents();
+}
+
 } // namespace

@@ -78,15 +78,16 @@ Q_SIGNALS:
 
 protected:
     void EmitValueChanged() override;
-    bool DoMouseWheelUp(TShiftState Shift, int X, int Y) override;
-    bool DoMouseWheelDown(TShiftState Shift, int X, int Y) override;
 
     void ValidateRange() override;
     void SetFontHeight(int Height) override;
     TColor GetDigitColor(int CurrentDigit) override;
     TFont* GetDigitFont(int CurrentDigit) override;
-    void CountStep() override;
     void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
+    std::string GoalText() const override;
+    std::string NextText() const override;
+    bool CountArrived() const override;
+    void KeyStep(int Direction, bool Large) override;
 
 private:
     friend class TQorFloatWheelProbe; // tests read the step

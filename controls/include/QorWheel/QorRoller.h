@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QorWheel/Controls.h>
+#include <QorWheel/QorTimingThread.h>
 #include <QorWheel/QorTypes.h>
 #include <QorWheel/QorWheelExport.h>
 
@@ -13,10 +14,9 @@
 #include <cstdint>
 #include <memory>
 
-class TQorTimingThread;
 Q_MOC_INCLUDE(<QorWheel / Menus.h>)
 
-class QORWHEEL_EXPORT TQorRoller : public TCustomControl
+class QORWHEEL_EXPORT TQorRoller : public TCustomControl, public IQorAnimated
 {
     Q_OBJECT
     Q_PROPERTY(qint8 Value READ Value WRITE SetValue NOTIFY valueChanged USER true)
@@ -75,7 +75,7 @@ public:
     virtual void DoChange();
     virtual void ValidateRange();
     virtual void GetNextDigit(char& NextChar, bool& Forward);
-    virtual void SpinStep();
+    void SpinStep() override;
 
 Q_SIGNALS:
     // Each beside its event, just before it: valueChanged with OnChange (and when a new Max or
@@ -99,8 +99,18 @@ protected:
     unsigned WMGetDlgCode() override;
 
 private:
-    friend class TQorTimingThread;
     friend class TQorRollerProbe; // tests read the roll state
+
+    bool IsAnimating() const override { return FSpinning.load(std::memory_order_acquire); }
+    int StepDelay() const override { return SpinDelay(); }
+    std::uint32_t LastStepTick() const override
+    {
+        return FLastTick.load(std::memory_order_relaxed);
+    }
+    void SetLastStepTick(std::uint32_t Tick) override
+    {
+        FLastTick.store(Tick, std::memory_order_relaxed);
+    }
 
     bool Registers() const;
     void SetSpinningFlag(bool Value);

@@ -10,8 +10,22 @@
 #include <mutex>
 #include <vector>
 
-class TQorRoller;
-class TQorWheel;
+// What the timing thread knows of a control that it paces. The thread reads the first three
+// from its own side, under TimingLock, while the UI thread may write them: they stand on
+// atomics. SpinStep runs on the UI thread only.
+class QORWHEEL_EXPORT IQorAnimated
+{
+public:
+    virtual bool IsAnimating() const = 0;
+    // Milliseconds that must pass, strictly more, between two steps.
+    virtual int StepDelay() const = 0;
+    virtual std::uint32_t LastStepTick() const = 0;
+    virtual void SetLastStepTick(std::uint32_t Tick) = 0;
+    virtual void SpinStep() = 0;
+
+protected:
+    ~IQorAnimated() = default;
+};
 
 class QORWHEEL_EXPORT TQorTimingThread final : public TThread
 {
@@ -20,13 +34,12 @@ public:
     ~TQorTimingThread() override;
 
     // The registration protocol of the controls' constructors and destructors (UI thread).
-    static void Register(TQorRoller* Control);
-    static void Register(TQorWheel* Control);
-    static void Unregister(TObject* Control);
+    static void Register(IQorAnimated* Control);
+    static void Unregister(IQorAnimated* Control);
     // A registered control started spinning or changed its delay: look at the list again.
     static void Wake();
 
-    static bool IsRegistered(const TObject* Control);
+    static bool IsRegistered(const IQorAnimated* Control);
     static int RegisteredCount();
 
 protected:
@@ -36,19 +49,24 @@ protected:
 private:
     struct TEntry
     {
-        TObject* Control = nullptr;
-        TQorRoller* Roller = nullptr;
-        TQorWheel* Wheel = nullptr;
+        IQorAnimated* Control = nullptr;
+        // Tells a control apart from a later one that the allocator put at the same address.
+        std::uint64_t Serial = 0;
         friend bool operator==(const TEntry&, const TEntry&) = default;
     };
     using TControlList = std::vector<TEntry>;
 
-    static void Add(const TEntry& Entry);
     bool Listed(const TEntry& Entry) const;
-    void Step(const TEntry& Entry);
+    // Removals: FRemovals when Due was read; the list has not shrunk while it is unchanged.
+    void StepAll(const TControlList& Due, std::uint64_t Removals);
     void Sleep(bool HasDue, std::uint32_t Due);
 
+    // Tells this thread apart from a later one at the same address. UI thread only.
+    const std::uint64_t FSerial;
     std::atomic<TControlList*> FControls{nullptr};
+    std::uint64_t FNextSerial = 1;
+    // Counts unregistrations, so that a batch of steps sees cheaply that none left the list.
+    std::uint64_t FRemovals = 0;
     std::condition_variable FWakeup;
     bool FWakeRequested = false;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QorWheel/Controls.h>
+#include <QorWheel/QorTimingThread.h>
 #include <QorWheel/QorTypes.h>
 #include <QorWheel/QorWheelExport.h>
 
@@ -15,10 +16,9 @@
 #include <vector>
 
 class TQorRoller;
-class TQorTimingThread;
 Q_MOC_INCLUDE(<QorWheel / Menus.h>)
 
-class QORWHEEL_EXPORT TQorWheel : public TCustomControl
+class QORWHEEL_EXPORT TQorWheel : public TCustomControl, public IQorAnimated
 {
     Q_OBJECT
     Q_PROPERTY(int Digits READ Digits WRITE SetDigits)
@@ -111,7 +111,7 @@ protected:
     virtual void DoChangeFont(int CurrentDigit, TFont*& Font);
 
 public:
-    virtual void SpinStep();
+    void SpinStep() override;
 
 Q_SIGNALS:
     // Each beside its event, just before it: valueChanged with OnChange (and when a new Max or
@@ -126,6 +126,16 @@ protected:
     virtual void EmitValueChanged();
     // The size of Cell digits side by side in the wheel's frame.
     QSize HintForCell(QSize Cell) const;
+    // What the decimal wheel does its own way in the count, the value writers and the keys.
+    // The digit text of Value, where a count ends.
+    virtual std::string GoalText() const;
+    // The digit text of the number that a count shows next; empty while a negative bound
+    // leaves no range to count in.
+    virtual std::string NextText() const;
+    // Whether the count shows Value.
+    virtual bool CountArrived() const;
+    // One step of Value by a key: Direction +1 or -1, by LargeChange or SmallChange.
+    virtual void KeyStep(int Direction, bool Large);
 
     void Paint() override;
     void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
@@ -138,9 +148,16 @@ protected:
     void WMSize() override;
     unsigned WMGetDlgCode() override;
 
+    // The rest of a value writer once the new value is stored: check it, report it and put
+    // it on the rollers. PreviousText is the digit text of the value before.
+    void ValueStored(const std::string& PreviousText);
     // The spin branch of a value writer, run once the new value and its digit text are in
     // place; PreviousText is the digit text of the value before, where a count starts.
     void SpinTo(const std::string& PreviousText);
+    // Steps Value for the keys that step it.
+    void StepForKey(std::uint16_t Key);
+    // Rebuilds the rollers and repaints, unless a per-digit handler freed the wheel.
+    void Relayout();
     // Gives each roller its digit from Text; true when any roller took a new digit.
     bool HandOut(const std::string& Text);
     bool RollersSpinning() const;
@@ -174,8 +191,18 @@ protected:
     std::atomic<bool> FSpinning{false};
 
 private:
-    friend class TQorTimingThread;
     friend class TQorWheelProbe; // tests read the rollers and the digit texts
+
+    bool IsAnimating() const override { return FSpinning.load(std::memory_order_acquire); }
+    int StepDelay() const override { return SpinDelay(); }
+    std::uint32_t LastStepTick() const override
+    {
+        return FLastTick.load(std::memory_order_relaxed);
+    }
+    void SetLastStepTick(std::uint32_t Tick) override
+    {
+        FLastTick.store(Tick, std::memory_order_relaxed);
+    }
 
     std::int64_t ShownNumber() const;
     std::int64_t NextCount(std::int64_t Shown) const;
@@ -184,4 +211,7 @@ private:
     bool FRegistered = false;
     // Above zero while a step or a roller's report runs: rollers freed then may be painting.
     int FBusy = 0;
+    // Set once the wheel is built. Before, and while a stored description is read into it,
+    // its window does not exist yet: the size handler leaves the layout to the writers.
+    bool FWindowExists = false;
 };

@@ -111,6 +111,17 @@ using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X
 
 QORWHEEL_EXPORT std::uint16_t QtKeyToVirtualKey(int QtKey);
 
+// While one is open, the frames that PaintNow paints reach the screen together when the
+// outermost closes: one repaint, and so one flush, per window instead of one per control.
+class QORWHEEL_EXPORT TPaintBatch
+{
+public:
+    TPaintBatch();
+    ~TPaintBatch();
+    TPaintBatch(const TPaintBatch&) = delete;
+    TPaintBatch& operator=(const TPaintBatch&) = delete;
+};
+
 class QORWHEEL_EXPORT TCustomControl : public QWidget, public TComponent
 {
     Q_OBJECT
@@ -199,7 +210,10 @@ public:
     // returns.
     void SetFocus();
     void Invalidate() { update(); }
-    // Paints at once, also while hidden, so that each call draws exactly one frame.
+    // Paints at once, also while hidden or empty, so that each call draws exactly one frame.
+    // The frame is painted off screen and then put on screen: at once, or together with the
+    // others when a TPaintBatch is open. A handler that frees the control during the paint
+    // is safe here.
     void PaintNow();
 
     // The results of the hit-test and dialog-code handlers, readable for tests.
@@ -244,6 +258,9 @@ protected:
     virtual void Paint() {}
     // Valid only while Paint runs.
     TCanvas* Canvas() const { return FCanvas; }
+    // True while Paint runs inside Qt's paint cycle, which cannot survive a handler that
+    // frees the control: such a handler is better called once the paint is over.
+    bool InPaintEvent() const { return FInPaintEvent; }
 
     virtual void KeyDown(std::uint16_t& Key, TShiftState Shift);
     // Whether the control acts on Key; a key that it does not want goes on to its window.
@@ -286,7 +303,11 @@ protected:
 private:
     friend class TDragSession;
 
-    void RunPaint(QPainter& Painter, const char* Tag);
+    friend class TPaintBatch;
+
+    void RunPaint(QPainter* Painter, const char* Tag);
+    void PresentFrame();
+    static void PresentFrames();
     // The press half of a mouse click, and the right press kept back until Qt is done with
     // the control (see mousePressEvent).
     void Press(TMouseButton Button, TShiftState Shift, QPoint At, bool Double);
@@ -327,6 +348,12 @@ private:
     QSize FReportedHint;
     int FWheelDelta = 0;
     unsigned FPaintCount = 0;
+    QImage FFrame;                           // the last frame that PaintNow painted
+    std::unique_ptr<QPainter> FFramePainter; // open on FFrame from one frame to the next
+    bool FFramePending = false;              // the next paint event puts FFrame on screen as it is
+    bool FFrameQueued = false;               // FFrame waits for the open TPaintBatch
+    bool FInPaintEvent = false;
+    bool FResizing = false; // a writer is resizing: the size handler runs after it
     TKeyEvent FOnKeyDown;
     TMouseEvent FOnMouseDown;
     TNotifyEvent FOnEnter;

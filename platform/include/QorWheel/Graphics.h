@@ -17,9 +17,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QPainter;
 class QPaintDevice;
+class TGlyphSet;
 
 // $00BBGGRR; values with the top bit set name a system colour of the palette.
 using TColor = std::uint32_t;
@@ -149,6 +151,9 @@ public:
     void MoveTo(int X, int Y);
     void LineTo(int X, int Y);
 
+    // How many characters have come from cached glyphs so far, for tests and benchmarks.
+    static std::uint64_t CachedGlyphs();
+
     // Tests watch what was drawn where: every operation is reported here when set.
     using TTraceSink = std::function<void(const std::string& Tag, const std::string& Op)>;
     static void SetTraceSink(TTraceSink Sink);
@@ -160,6 +165,16 @@ private:
     void ReleasePainter();
     void Trace(const char* Format, ...) const;
     QColor ToQColor(TColor Color) const;
+    // Glyphs: a character drawn with a clear brush over a plain fill comes from a picture
+    // rendered once, which is exactly what the text would have drawn there.
+    void NoteFill(const QRect& Rect, const QColor& Color);
+    void ForgetPlain();
+    bool DrawGlyph(int X, int Y, std::string_view Text, const QColor& Color);
+    // Straight to the pixels of an image, where that gives what the painter would.
+    QImage* PixelTarget(int& Ratio);
+    bool FillPixels(const QRect& Rect, const QColor& Color);
+    bool CopyPixels(const QRect& Dest, const QImage& Source, const QRect& SourceRect);
+    static void CopyRows(QImage& Target, QPoint At, const QImage& Source, const QRect& From);
 
     QPainter* FPainter = nullptr;
     std::unique_ptr<QPainter> FOwnPainter;
@@ -170,6 +185,10 @@ private:
     TPen FPen;
     QPoint FPenPos;
     std::optional<QPalette> FPalette;
+    QRect FPlain; // filled with FPlainColor since, apart from FInked; empty when unknown
+    QRgb FPlainColor = 0;
+    std::vector<QRect> FInked;
+    std::shared_ptr<TGlyphSet> FGlyphs;
 };
 
 // An off-screen canvas: Width and Height in logical pixels, the image in device pixels.
