@@ -474,6 +474,7 @@ TEST_F(ReaderTest, FailsOnTheWrongFormAndOnTextOutsideIt)
         {"object ProbeForm: TProbeForm\nend\nend\n",
          "Probe.txt line 3: text after the end of ProbeForm: \"end\""},
         {"\n\n", "Probe.txt line 2: the description is empty"},
+        {"", "Probe.txt line 1: the description is empty"},
     };
     for (const auto& [text, message] : cases) {
         try {
@@ -483,6 +484,22 @@ TEST_F(ReaderTest, FailsOnTheWrongFormAndOnTextOutsideIt)
             EXPECT_EQ(std::string(e.what()), message);
         }
     }
+}
+
+TEST_F(ReaderTest, RefusesObjectsNestedDeeperThanAnyFormNeeds)
+{
+    // Deep enough to overflow the stack of a reader that recursed without a limit.
+    std::string text = "object ProbeForm: TProbeForm\n";
+    for (int i = 1; i <= 200000; ++i)
+        text += "object Label" + std::to_string(i) + ": TLabel\n";
+    try {
+        Read(text);
+        FAIL() << "read without complaint";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Probe.txt line 258: Label256: objects nested more than 256 deep");
+    }
+    EXPECT_EQ(Form.ComponentCount(), 0);
 }
 
 // The values as the description writes them: 'text', [set], (list|of|strings).
