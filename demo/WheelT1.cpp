@@ -4,10 +4,14 @@
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
+TForm1::TForm1(TComponent* AOwner) : TForm1(AOwner, TUnread{})
+{
+    ReadComponentRes(QStringLiteral(":/WheelT1.txt"));
+}
+
+TForm1::TForm1(TComponent* AOwner, TUnread) : TForm(AOwner)
 {
     RegisterQorWheelClasses();
-    ReadComponentRes(QStringLiteral(":/WheelT1.txt"));
 }
 
 void TForm1::SpinEdit1Change(TObject*)
