@@ -3,6 +3,7 @@
 #include <QorWheel/FormReader.h>
 #include <QorWheel/Forms.h>
 #include <QorWheel/QorWheel.h>
+#include <QorWheel/QorWheelForms.h>
 #include <QorWheel/StdCtrls.h>
 
 #include "SystemNames.h"
@@ -501,6 +502,59 @@ TEST_F(ReaderTest, RefusesObjectsNestedDeeperThanAnyFormNeeds)
     }
     EXPECT_EQ(Form.ComponentCount(), 0);
 }
+
+struct TDigitsCase
+{
+    const char* Name;
+    const char* Values; // of QorWheel1, a wheel of the class below
+    const char* ClassName;
+    const char* Message; // empty: the description reads
+};
+
+class DigitCountTest : public ReaderTest, public ::testing::WithParamInterface<TDigitsCase>
+{
+};
+
+// A stored digit count in the millions kept the reader busy laying out rollers for hours.
+TEST_P(DigitCountTest, WheelsRefuseMoreDigitsThanTheyLayOut)
+{
+    RegisterQorWheelClasses();
+    const TDigitsCase& c = GetParam();
+    const std::string text = std::string("object ProbeForm: TProbeForm\n  object QorWheel1: ") +
+                             c.ClassName + "\n" + c.Values + "  end\nend\n";
+    std::string message;
+    try {
+        Read(text);
+    } catch (const EReadError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, c.Message);
+    if (!message.empty()) return;
+    auto* wheel = Form.findChild<TQorWheel*>();
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->findChildren<TQorRoller*>().size(), MaxDigitCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DigitCountTest,
+    ::testing::Values(
+        TDigitsCase{"IntegerAtTheLimit", "    Digits = 64\n", "TQorWheel", ""},
+        TDigitsCase{"IntegerOneMore", "    Digits = 65\n", "TQorWheel",
+                    "Probe.txt line 3: QorWheel1.Digits: TQorWheel cannot show more than 64 "
+                    "digits"},
+        TDigitsCase{"IntegerHuge", "    Digits = 2147483647\n", "TQorWheel",
+                    "Probe.txt line 3: QorWheel1.Digits: TQorWheel cannot show more than 64 "
+                    "digits"},
+        TDigitsCase{"DecimalAtTheLimit", "    DecimalDigits = 4\n    Digits = 60\n",
+                    "TQorFloatWheel", ""},
+        TDigitsCase{"DecimalPlacesOneMore", "    Digits = 60\n    DecimalDigits = 5\n",
+                    "TQorFloatWheel",
+                    "Probe.txt line 4: QorWheel1.DecimalDigits: TQorWheel cannot show more "
+                    "than 64 digits"},
+        TDigitsCase{"DecimalPlacesHuge", "    DecimalDigits = 2147483647\n", "TQorFloatWheel",
+                    "Probe.txt line 3: QorWheel1.DecimalDigits: TQorWheel cannot show more "
+                    "than 64 digits"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 // The values as the description writes them: 'text', [set], (list|of|strings).
 std::vector<std::string> Written(const std::vector<TStoredProperty>& Properties)
