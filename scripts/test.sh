@@ -33,7 +33,7 @@ cmake --build build-asan -j"$jobs"
 run_tree build-asan
 
 configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=thread -DQOR_BUILD_BENCH=OFF
-cmake --build build-tsan -j"$jobs" --target timing_tests platform_tests
+cmake --build build-tsan -j"$jobs" --target timing_tests platform_tests stress_tests
 run_tree build-tsan -L threads
 
 # The fuzz target alone, built by clang with libFuzzer, ASan and UBSan: it replays the corpus
