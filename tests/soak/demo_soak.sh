@@ -84,8 +84,10 @@ count() { done_count[$1]=$((${done_count[$1]:-0} + 1)); }
 pick() { echo $((RANDOM % $1)); }
 pause() { sleep "0.$(printf '%02d' $((RANDOM % ${1:-20})))"; }
 
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
-key() { xdotool key --delay 20 "$@"; }
+# Input to a program that has just ended fails; the next look at the program notices that.
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1 2>/dev/null || true; }
+key() { xdotool key --delay 20 "$@" 2>/dev/null || true; }
+typed() { xdotool type --delay 30 -- "$1" 2>/dev/null || true; }
 
 # Areas of the window as stored (left top width height); Close (314,178 75x25) is not among
 # them and every click lands well inside its own area.
@@ -95,12 +97,12 @@ radio2_items=(42 64 86 108 130 152)     # Spin Style, x 170
 value_edit() {
     click 330 160
     case $(pick 4) in
-    0) key ctrl+a; xdotool type --delay 30 "$(pick 10000000)" ;;
+    0) key ctrl+a; typed "$(pick 10000000)" ;;
     1)
         # Texts that the wheel clamps or that read as 0.
         local odd=(- -5 12345678 x 007 0 9999999 +)
         key ctrl+a
-        xdotool type --delay 30 -- "${odd[$(pick 8)]}"
+        typed "${odd[$(pick 8)]}"
         ;;
     2) for _ in $(seq $((1 + $(pick 5)))); do key $([[ $(pick 2) == 0 ]] && echo Up || echo Down); done ;;
     3) key End BackSpace ;;
@@ -113,9 +115,9 @@ delay_edit() {
     key ctrl+a
     # Small delays keep the rolls going; now and then one that is refused or slow.
     case $(pick 6) in
-    0) xdotool type --delay 30 -- "-1" ;;
-    1) xdotool type --delay 30 "$((20 + $(pick 60)))" ;;
-    *) xdotool type --delay 30 "$(pick 10)" ;;
+    0) typed -1 ;;
+    1) typed "$((20 + $(pick 60)))" ;;
+    *) typed "$(pick 10)" ;;
     esac
     count delay-edit
 }
