@@ -767,7 +767,9 @@ void TStress::Settle()
                         text);
     }
 
-    // At rest the thread steps nobody: it sleeps instead of polling.
+    // At rest the thread steps nobody: it sleeps instead of polling. A step that it handed
+    // over on the way to rest may still arrive first.
+    Pump(10);
     const long steps = World->Steps;
     Pump(20);
     if (World->Steps != steps && AtRest(nullptr))
