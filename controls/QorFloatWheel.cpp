@@ -143,6 +143,7 @@ void TQorFloatWheel::KeyDown(std::uint16_t& Key, TShiftState Shift)
 void TQorFloatWheel::SetDigits(int Value)
 {
     if (Value < 1) return;
+    if (std::int64_t{Value} + FDecimalDigits > MaxDigitCount) throw ETooManyDigits();
     const int oldDecimalDigits = FDecimalDigits;
     FDigits = Value;
     ValueToDigits(FValue, FValueText);
@@ -154,6 +155,7 @@ void TQorFloatWheel::SetDecimalDigits(int Value)
 {
     // A digit text has no fewer than zero decimal places.
     if (Value == FDecimalDigits || Value < 0) return;
+    if (std::int64_t{FDigits} + Value > MaxDigitCount) throw ETooManyDigits();
     const int oldDecimalDigits = FDecimalDigits;
     FDecimalDigits = Value;
     FStep = DecimalStep(Value);

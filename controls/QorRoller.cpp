@@ -331,9 +331,14 @@ void TQorRoller::PaintRestFrame(int X)
     canvas->Brush().Style = bsClear;
     canvas->TextOut(X, 0, std::string(1, FShownChar));
     if (InPaintEvent()) {
-        // Qt's paint cycle cannot survive a handler that frees the roller: report after it.
+        // Qt's paint cycle cannot survive a handler that frees the roller: report after it,
+        // unless a new roll has begun meanwhile, which reports when it ends.
         QMetaObject::invokeMethod(
-            this, [this] { GuardEvent([this] { DoStop(); }); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (!Spinning()) GuardEvent([this] { DoStop(); });
+            },
+            Qt::QueuedConnection);
     } else {
         QPointer<TQorRoller> alive(this);
         DoStop();

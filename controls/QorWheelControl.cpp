@@ -106,6 +106,7 @@ TQorWheel::~TQorWheel()
 void TQorWheel::SetDigits(int Value)
 {
     if (Value == FDigits || Value < 1) return;
+    if (Value > MaxDigitCount) throw ETooManyDigits();
     FDigits = Value;
     FDigitCount = Value;
     ValueToDigits(FValue, FValueText);

@@ -4,9 +4,8 @@
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
+TForm1::TForm1(TComponent* AOwner) : TForm1(AOwner, TUnread{})
 {
-    RegisterQorWheelClasses();
     ReadComponentRes(QStringLiteral(":/WheelT1.txt"));
     // The stored description stays as designed; its labels name their controls from here.
     Label1->SetFocusControl(SpinEdit2);
@@ -14,6 +13,11 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     Label3->SetFocusControl(QorWheel1);
     Label4->SetFocusControl(QorRoller1);
     Label5->SetFocusControl(QorFloatWheel1);
+}
+
+TForm1::TForm1(TComponent* AOwner, TUnread) : TForm(AOwner)
+{
+    RegisterQorWheelClasses();
 }
 
 void TForm1::SpinEdit1Change(TObject*)

@@ -31,6 +31,11 @@ class TForm1 : public TForm
 public:
     // Reads the window from its stored description.
     explicit TForm1(TComponent* AOwner);
+    // The window with no components yet, for tools that read other descriptions into it.
+    struct TUnread
+    {
+    };
+    TForm1(TComponent* AOwner, TUnread);
 
     TSpinEdit* SpinEdit1 = nullptr;
     TQorWheel* QorWheel1 = nullptr;

@@ -13,6 +13,7 @@
 #include <QMetaProperty>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <map>
@@ -52,6 +53,9 @@ std::string_view Trim(std::string_view Text)
     return Text;
 }
 
+// Deeper than any form needs; a description nested without end would use up the stack.
+constexpr int MaxNesting = 256;
+
 std::string Place(const std::string& Source, int Line, const std::string& Where,
                   const std::string& What)
 {
@@ -89,6 +93,7 @@ private:
     std::string_view FWholeLine; // the current line, for messages
     int FLineNo = 0;
     std::string FWhere; // the object being read, for messages
+    int FDepth = 0;     // of the object being read below the root
 };
 
 bool TParser::NextLine()
@@ -136,7 +141,10 @@ std::string TParser::Identifier()
 
 TStoredObject TParser::Parse()
 {
-    if (!NextLine()) Fail("the description is empty");
+    if (!NextLine()) {
+        FLineNo = std::max(FLineNo, 1); // a text without lines still has its first
+        Fail("the description is empty");
+    }
     TStoredObject root = ObjectHeader();
     ReadBody(root);
     if (NextLine())
@@ -171,8 +179,12 @@ void TParser::ReadBody(TStoredObject& Object)
         if (FLine == "end") break;
         if (FLine.starts_with("object") &&
             (FLine.size() == 6 || FLine[6] == ' ' || FLine[6] == '\t')) {
+            if (FDepth == MaxNesting)
+                Fail("objects nested more than " + std::to_string(MaxNesting) + " deep");
             TStoredObject child = ObjectHeader();
+            ++FDepth;
             ReadBody(child);
+            --FDepth;
             Object.Components.push_back(std::move(child));
             continue;
         }

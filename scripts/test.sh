@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test, with warnings as errors: the plain build (with the benchmarks,
 # built so that they cannot rot, and the consumer test), AddressSanitizer +
-# UndefinedBehaviorSanitizer, and ThreadSanitizer for the threads.
+# UndefinedBehaviorSanitizer, ThreadSanitizer for the threads, and the reader's fuzz target
+# (clang, libFuzzer) replaying its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,7 +33,15 @@ cmake --build build-asan -j"$jobs"
 run_tree build-asan
 
 configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=thread -DQOR_BUILD_BENCH=OFF
-cmake --build build-tsan -j"$jobs" --target timing_tests platform_tests
+cmake --build build-tsan -j"$jobs" --target timing_tests platform_tests stress_tests
 run_tree build-tsan -L threads
 
-echo "All test trees passed: plain (with the consumer test), ASan+UBSan, TSan (threads)."
+# The fuzz target alone, built by clang with libFuzzer, ASan and UBSan: it replays the corpus
+# once, so that every input kept there (each a fault once) stays mended.
+configure build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQOR_SANITIZE=address -DQOR_BUILD_FUZZ=ON -DQOR_BUILD_TESTS=OFF
+cmake --build build-fuzz -j"$jobs" --target reader_fuzz
+run_tree build-fuzz -L fuzz
+
+echo "All test trees passed: plain (with the consumer test), ASan+UBSan, TSan (threads)," \
+    "fuzz corpus."

@@ -541,6 +541,7 @@ TEST_F(ReaderTest, FailsOnTheWrongFormAndOnTextOutsideIt)
         {"object ProbeForm: TProbeForm\nend\nend\n",
          "Probe.txt line 3: text after the end of ProbeForm: \"end\""},
         {"\n\n", "Probe.txt line 2: the description is empty"},
+        {"", "Probe.txt line 1: the description is empty"},
     };
     for (const auto& [text, message] : cases) {
         try {
@@ -551,6 +552,75 @@ TEST_F(ReaderTest, FailsOnTheWrongFormAndOnTextOutsideIt)
         }
     }
 }
+
+TEST_F(ReaderTest, RefusesObjectsNestedDeeperThanAnyFormNeeds)
+{
+    // Deep enough to overflow the stack of a reader that recursed without a limit.
+    std::string text = "object ProbeForm: TProbeForm\n";
+    for (int i = 1; i <= 200000; ++i)
+        text += "object Label" + std::to_string(i) + ": TLabel\n";
+    try {
+        Read(text);
+        FAIL() << "read without complaint";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Probe.txt line 258: Label256: objects nested more than 256 deep");
+    }
+    EXPECT_EQ(Form.ComponentCount(), 0);
+}
+
+struct TDigitsCase
+{
+    const char* Name;
+    const char* Values; // of QorWheel1, a wheel of the class below
+    const char* ClassName;
+    const char* Message; // empty: the description reads
+};
+
+class DigitCountTest : public ReaderTest, public ::testing::WithParamInterface<TDigitsCase>
+{
+};
+
+// A stored digit count in the millions kept the reader busy laying out rollers for hours.
+TEST_P(DigitCountTest, WheelsRefuseMoreDigitsThanTheyLayOut)
+{
+    RegisterQorWheelClasses();
+    const TDigitsCase& c = GetParam();
+    const std::string text = std::string("object ProbeForm: TProbeForm\n  object QorWheel1: ") +
+                             c.ClassName + "\n" + c.Values + "  end\nend\n";
+    std::string message;
+    try {
+        Read(text);
+    } catch (const EReadError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, c.Message);
+    if (!message.empty()) return;
+    auto* wheel = Form.findChild<TQorWheel*>();
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->findChildren<TQorRoller*>().size(), MaxDigitCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DigitCountTest,
+    ::testing::Values(
+        TDigitsCase{"IntegerAtTheLimit", "    Digits = 64\n", "TQorWheel", ""},
+        TDigitsCase{"IntegerOneMore", "    Digits = 65\n", "TQorWheel",
+                    "Probe.txt line 3: QorWheel1.Digits: TQorWheel cannot show more than 64 "
+                    "digits"},
+        TDigitsCase{"IntegerHuge", "    Digits = 2147483647\n", "TQorWheel",
+                    "Probe.txt line 3: QorWheel1.Digits: TQorWheel cannot show more than 64 "
+                    "digits"},
+        TDigitsCase{"DecimalAtTheLimit", "    DecimalDigits = 4\n    Digits = 60\n",
+                    "TQorFloatWheel", ""},
+        TDigitsCase{"DecimalPlacesOneMore", "    Digits = 60\n    DecimalDigits = 5\n",
+                    "TQorFloatWheel",
+                    "Probe.txt line 4: QorWheel1.DecimalDigits: TQorWheel cannot show more "
+                    "than 64 digits"},
+        TDigitsCase{"DecimalPlacesHuge", "    DecimalDigits = 2147483647\n", "TQorFloatWheel",
+                    "Probe.txt line 3: QorWheel1.DecimalDigits: TQorWheel cannot show more "
+                    "than 64 digits"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 // The values as the description writes them: 'text', [set], (list|of|strings).
 std::vector<std::string> Written(const std::vector<TStoredProperty>& Properties)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace Qor {
@@ -43,6 +44,19 @@ class QORWHEEL_EXPORT ENegative : public Qor::Exception
 {
 public:
     ENegative() : Exception("TQorWheel cannot handle negative numbers") {}
+};
+
+// A wheel lays out one child window per digit: more than any number needs, but few enough that
+// a stored count in the millions cannot keep the program busy for ever.
+inline constexpr int MaxDigitCount = 64;
+
+class QORWHEEL_EXPORT ETooManyDigits : public Qor::Exception
+{
+public:
+    ETooManyDigits()
+        : Exception("TQorWheel cannot show more than " + std::to_string(MaxDigitCount) + " digits")
+    {
+    }
 };
 
 // The range check of both wheels: negative bounds are refused, inverted ones swapped, and the
