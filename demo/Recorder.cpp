@@ -44,18 +44,20 @@ void Recorder::buildScript()
     FSteps.push_back({[this] {
                           type(1995);
                           FForm->QorRoller1->SetValue(9);
-                      },
-                      0});
-    FSteps.push_back({[this] {
                           FForm->SpinEdit2->SetValue(StepDelayMs);
-                          pickSpinStyle(SpinForward);
                       },
                       0});
     FFirstRecorded = FSteps.size();
 
     FSteps.push_back({nullptr, 700});
     // Counting: every number from 1995 to 2005, the carries rolling several digits at once.
-    FSteps.push_back({[this] { type(2005); }, 700});
+    // The style and the value change in one go: a counting wheel counts from the number it
+    // counted last, and a repaint between the two would start a count from there.
+    FSteps.push_back({[this] {
+                          pickSpinStyle(SpinForward);
+                          type(2005);
+                      },
+                      700});
     // Each digit by itself, the shorter way: some roll up, some down.
     FSteps.push_back({[this] { pickSpinStyle(SpinOptimal); }, 300});
     FSteps.push_back({[this] { type(19342); }, 800});
