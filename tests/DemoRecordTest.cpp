@@ -42,7 +42,8 @@ TEST(DemoRecordTest, RecordsTheWindowRolling)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const DemoRun run = RunDemo({QStringLiteral("--record"), QStringLiteral("out.png")}, dir.path());
+    const DemoRun run =
+        RunDemo({QStringLiteral("--record"), QStringLiteral("out.png")}, dir.path());
     ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
 
     QFile file(dir.filePath(QStringLiteral("out.png")));
