@@ -33,7 +33,9 @@ protected:
     {
         auto* control = Window->findChild<QWidget*>(QString::fromLatin1(Name));
         EXPECT_TRUE(control) << Name;
-        if (control) EXPECT_STREQ(control->metaObject()->className(), Class);
+        if (control) {
+            EXPECT_STREQ(control->metaObject()->className(), Class);
+        }
         return control;
     }
 
@@ -61,6 +63,7 @@ TEST_F(UiLoaderForm, LoadedControlsAnimate)
     QWidget* counter = Control("counter", "TQorWheel");
     QWidget* hex = Control("hex", "TQorRoller");
     ASSERT_TRUE(counter && hex);
+    hex->setProperty("spinDelay", 0);
     counter->setProperty("value", 1240);
     hex->setProperty("value", 3);
     EXPECT_TRUE(counter->property("Spinning").toBool());

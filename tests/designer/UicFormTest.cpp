@@ -30,7 +30,8 @@ TEST_F(UicForm, StoredValuesReachTheControls)
     EXPECT_EQ(Ui.counter->Max(), 9999999);
     EXPECT_EQ(Ui.counter->Value(), 1234); // read after the bound that it needs
     EXPECT_EQ(Ui.counter->BorderStyle(), bsRaised);
-    EXPECT_EQ(Ui.counter->SpinStyle(), SpinForward);
+    EXPECT_EQ(Ui.counter->SpinStyle(), SpinOptimalForward);
+    EXPECT_EQ(Ui.counter->SpinDelay(), 0);
     EXPECT_EQ(Ui.counter->color(), QColor(0, 0, 128));
     EXPECT_EQ(Ui.counter->Font()->Color(), QColorToColor(QColor(255, 255, 0)));
 
@@ -55,6 +56,10 @@ TEST_F(UicForm, ControlsMadeByGeneratedCodeAnimate)
         EXPECT_FALSE(dynamic_cast<TComponent*>(control)->ComponentState().Contains(csDesigning));
         EXPECT_TRUE(TQorTimingThread::IsRegistered(control));
     }
+    for (TQorWheel* wheel :
+         {static_cast<TQorWheel*>(Ui.counter), static_cast<TQorWheel*>(Ui.price)})
+        wheel->setSpinDelay(0);
+    Ui.hex->setSpinDelay(0);
     Ui.counter->setValue(1240);
     Ui.hex->setValue(3);
     Ui.price->setValue(12.5);
@@ -63,7 +68,8 @@ TEST_F(UicForm, ControlsMadeByGeneratedCodeAnimate)
     EXPECT_TRUE(Ui.price->Spinning());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !Ui.counter->Spinning() && !Ui.hex->Spinning() && !Ui.price->Spinning(); },
-        60000));
+        60000))
+        << Ui.counter->Spinning() << Ui.hex->Spinning() << Ui.price->Spinning();
     EXPECT_EQ(Ui.counter->Value(), 1240);
     EXPECT_EQ(Ui.hex->Value(), 3);
 }
