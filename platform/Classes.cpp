@@ -15,8 +15,29 @@
 
 // ---- TComponent ----------------------------------------------------------------------------
 
+namespace {
+// Scopes nest; each thread makes its own components.
+thread_local int DesigningScopes = 0;
+} // namespace
+
+TDesigningScope::TDesigningScope()
+{
+    ++DesigningScopes;
+}
+
+TDesigningScope::~TDesigningScope()
+{
+    --DesigningScopes;
+}
+
+bool TDesigningScope::Active()
+{
+    return DesigningScopes > 0;
+}
+
 TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner)
 {
+    if (TDesigningScope::Active()) FComponentState.Include(csDesigning);
     if (FOwner) {
         FOwner->FComponents.push_back(this);
         if (FOwner->FComponentState.Contains(csDesigning)) FComponentState.Include(csDesigning);

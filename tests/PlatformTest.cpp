@@ -19,6 +19,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -133,6 +134,48 @@ TEST(Platform, DesigningOwnerMakesItsComponentsDesigned)
     EXPECT_TRUE(grandchild->ComponentState().Contains(csDesigning));
     EXPECT_FALSE(ordinary->ComponentState().Contains(csDesigning));
     EXPECT_FALSE(designed->ComponentState().Contains(csLoading));
+}
+
+// A component made inside a designing scope is designing from its first constructor on, so a
+// derived constructor already sees it; nested scopes keep it on until the outermost one ends.
+class TStateAtConstruction : public TCustomControl
+{
+public:
+    TStateAtConstruction() : TCustomControl(nullptr, nullptr)
+    {
+        SeenDesigning = ComponentState().Contains(csDesigning);
+    }
+    bool SeenDesigning = false;
+};
+
+TEST(Platform, DesigningScopeMakesComponentsDesignedFromTheirConstructorOn)
+{
+    EXPECT_FALSE(TDesigningScope::Active());
+    {
+        TDesigningScope outer;
+        {
+            TDesigningScope inner;
+            TStateAtConstruction nested;
+            EXPECT_TRUE(nested.SeenDesigning);
+        }
+        EXPECT_TRUE(TDesigningScope::Active());
+        TStateAtConstruction control;
+        TNonVisualComponent component(nullptr);
+        EXPECT_TRUE(control.SeenDesigning);
+        EXPECT_TRUE(component.ComponentState().Contains(csDesigning));
+    }
+    EXPECT_FALSE(TDesigningScope::Active());
+    TStateAtConstruction after;
+    EXPECT_FALSE(after.SeenDesigning);
+}
+
+TEST(Platform, DesigningScopeIsPerThread)
+{
+    TDesigningScope scope;
+    bool otherThreadDesigning = true;
+    std::thread other([&] { otherThreadDesigning = TDesigningScope::Active(); });
+    other.join();
+    EXPECT_FALSE(otherThreadDesigning);
 }
 
 // ---- Fonts ---------------------------------------------------------------------------------

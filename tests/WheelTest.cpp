@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <climits>
 #include <memory>
 #include <string>
@@ -80,8 +82,11 @@ TEST_F(WheelTest, PublishesItsPropertiesInOrder)
         "Width",  "Height",      "Color",       "Ctl3D",       "Font"};
     const QMetaObject* meta = Wheel->metaObject();
     std::vector<std::string> own;
+    // The published ones, as stored descriptions name them; Qt Designer's lower-case names of
+    // Qt types stand beside them.
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
-        own.emplace_back(meta->property(i).name());
+        if (const char* name = meta->property(i).name(); std::isupper(name[0]))
+            own.emplace_back(name);
     EXPECT_EQ(own, expected);
 
     // A stored description writes through the same writers.

@@ -19,15 +19,28 @@ public:
 class QORWHEEL_EXPORT TQorFloatWheel : public TQorWheel
 {
     Q_OBJECT
-    Q_PROPERTY(int Digits READ Digits WRITE SetDigits)
-    Q_PROPERTY(long double Value READ Value WRITE SetValue NOTIFY floatValueChanged USER true)
-    Q_PROPERTY(long double Max READ Max WRITE SetMax)
-    Q_PROPERTY(long double Min READ Min WRITE SetMin)
-    Q_PROPERTY(long double SmallChange READ SmallChange WRITE SetSmallChange)
-    Q_PROPERTY(long double LargeChange READ LargeChange WRITE SetLargeChange)
-    Q_PROPERTY(int DecimalDigits READ DecimalDigits WRITE SetDecimalDigits)
-    Q_PROPERTY(quint32 DecimalColor READ DecimalColor WRITE SetDecimalColor)
-    Q_PROPERTY(TFont* DecimalFont READ DecimalFont WRITE SetDecimalFont)
+    Q_PROPERTY(int Digits READ Digits WRITE SetDigits DESIGNABLE false)
+    Q_PROPERTY(long double Value READ Value WRITE SetValue NOTIFY floatValueChanged
+                   USER true DESIGNABLE false)
+    Q_PROPERTY(long double Max READ Max WRITE SetMax DESIGNABLE false)
+    Q_PROPERTY(long double Min READ Min WRITE SetMin DESIGNABLE false)
+    Q_PROPERTY(long double SmallChange READ SmallChange WRITE SetSmallChange DESIGNABLE false)
+    Q_PROPERTY(long double LargeChange READ LargeChange WRITE SetLargeChange DESIGNABLE false)
+    Q_PROPERTY(int DecimalDigits READ DecimalDigits WRITE SetDecimalDigits DESIGNABLE false)
+    Q_PROPERTY(quint32 DecimalColor READ DecimalColor WRITE SetDecimalColor DESIGNABLE false)
+    Q_PROPERTY(TFont* DecimalFont READ DecimalFont WRITE SetDecimalFont DESIGNABLE false)
+    // Qt Designer's face, in place of the integer wheel's numbers (double is its editor's type),
+    // the bounds and places before the value.
+    Q_PROPERTY(int digits READ Digits WRITE setDigits)
+    Q_PROPERTY(int decimalDigits READ DecimalDigits WRITE setDecimalDigits)
+    Q_PROPERTY(double max READ max WRITE setMax)
+    Q_PROPERTY(double min READ min WRITE setMin)
+    Q_PROPERTY(double value READ value WRITE setValue)
+    Q_PROPERTY(double smallChange READ smallChange WRITE setSmallChange)
+    Q_PROPERTY(double largeChange READ largeChange WRITE setLargeChange)
+    Q_PROPERTY(QColor decimalColor READ decimalColor WRITE setDecimalColor)
+    Q_PROPERTY(QColor decimalFontColor READ decimalFontColor WRITE setDecimalFontColor)
+    Q_PROPERTY(QFont decimalFont READ decimalFont WRITE setDecimalFont)
 public:
     // Owned by AOwner, which frees it; SetParent places it.
     explicit TQorFloatWheel(TComponent* AOwner);
@@ -64,6 +77,26 @@ public:
     void SetDecimalFont(const TFont* Value);
     // Typeface and style of a Qt font; the decimal places keep their colour.
     void SetDecimalFont(const QFont& Value);
+
+    // Qt Designer's face.
+    void setDigits(int Value) { SetDigits(Value); }
+    double value() const { return static_cast<double>(FValue); }
+    void setValue(double Value) { SetValue(Value); }
+    double max() const { return static_cast<double>(FMax); }
+    void setMax(double Value) { SetMax(Value); }
+    double min() const { return static_cast<double>(FMin); }
+    void setMin(double Value) { SetMin(Value); }
+    double smallChange() const { return static_cast<double>(FSmallChange); }
+    void setSmallChange(double Value) { SetSmallChange(Value); }
+    double largeChange() const { return static_cast<double>(FLargeChange); }
+    void setLargeChange(double Value) { SetLargeChange(Value); }
+    void setDecimalDigits(int Value) { SetDecimalDigits(Value); }
+    QColor decimalColor() const;
+    void setDecimalColor(const QColor& Value) { SetDecimalColor(Value); }
+    QColor decimalFontColor() const;
+    void setDecimalFontColor(const QColor& Value);
+    QFont decimalFont() const;
+    void setDecimalFont(const QFont& Value) { SetDecimalFont(Value); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

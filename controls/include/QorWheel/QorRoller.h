@@ -19,17 +19,29 @@ Q_MOC_INCLUDE(<QorWheel / Menus.h>)
 class QORWHEEL_EXPORT TQorRoller : public TCustomControl, public IQorAnimated
 {
     Q_OBJECT
-    Q_PROPERTY(qint8 Value READ Value WRITE SetValue NOTIFY valueChanged USER true)
-    Q_PROPERTY(qint8 Max READ Max WRITE SetMax)
-    Q_PROPERTY(qint8 Min READ Min WRITE SetMin)
-    Q_PROPERTY(int SpinDelay READ SpinDelay WRITE SetSpinDelay)
-    Q_PROPERTY(Qor::TSpinStyle SpinStyle READ SpinStyle WRITE SetSpinStyle)
-    Q_PROPERTY(bool AllowPush READ AllowPush WRITE SetAllowPush)
-    Q_PROPERTY(bool Spinning READ Spinning NOTIFY spinningChanged)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
-    Q_PROPERTY(quint32 Color READ Color WRITE SetColor)
-    Q_PROPERTY(TFont* Font READ Font WRITE SetFont)
+    Q_PROPERTY(qint8 Value READ Value WRITE SetValue NOTIFY valueChanged USER true DESIGNABLE false)
+    Q_PROPERTY(qint8 Max READ Max WRITE SetMax DESIGNABLE false)
+    Q_PROPERTY(qint8 Min READ Min WRITE SetMin DESIGNABLE false)
+    Q_PROPERTY(int SpinDelay READ SpinDelay WRITE SetSpinDelay DESIGNABLE false)
+    Q_PROPERTY(Qor::TSpinStyle SpinStyle READ SpinStyle WRITE SetSpinStyle DESIGNABLE false)
+    Q_PROPERTY(bool AllowPush READ AllowPush WRITE SetAllowPush DESIGNABLE false)
+    Q_PROPERTY(bool Spinning READ Spinning NOTIFY spinningChanged DESIGNABLE false)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth DESIGNABLE false)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight DESIGNABLE false)
+    Q_PROPERTY(quint32 Color READ Color WRITE SetColor DESIGNABLE false)
+    Q_PROPERTY(TFont* Font READ Font WRITE SetFont DESIGNABLE false)
+    // Qt Designer's face: the same properties in types that its editors know, each under the
+    // name whose setter uic's generated code calls. The bounds come before the value, so that a
+    // stored form's value is not cut by the bounds that it has not yet set.
+    Q_PROPERTY(int max READ Max WRITE setMax)
+    Q_PROPERTY(int min READ Min WRITE setMin)
+    Q_PROPERTY(int value READ Value WRITE setValue)
+    Q_PROPERTY(int spinDelay READ SpinDelay WRITE setSpinDelay)
+    Q_PROPERTY(Qor::TSpinStyle spinStyle READ SpinStyle WRITE setSpinStyle)
+    Q_PROPERTY(bool allowPush READ AllowPush WRITE setAllowPush)
+    Q_PROPERTY(QColor color READ color WRITE setColor)
+    Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor)
+    Q_PROPERTY(QFont digitFont READ digitFont WRITE setDigitFont)
 public:
     // Owned by AOwner, which frees it; SetParent places it.
     explicit TQorRoller(TComponent* AOwner);
@@ -60,6 +72,20 @@ public:
     void SetFont(const TFont* NewFont);
     // Typeface and style of a Qt font; the digit keeps its colour and the control's height.
     void SetFont(const QFont& NewFont);
+
+    // Qt Designer's face; numbers beyond the digit's own type are brought to its nearest end.
+    void setValue(int NewValue);
+    void setMax(int NewMax);
+    void setMin(int NewMin);
+    void setSpinDelay(int Value) { SetSpinDelay(Value); }
+    void setSpinStyle(TSpinStyle Value) { SetSpinStyle(Value); }
+    void setAllowPush(bool Value) { SetAllowPush(Value); }
+    QColor color() const;
+    void setColor(const QColor& NewColor) { SetColor(NewColor); }
+    QColor fontColor() const;
+    void setFontColor(const QColor& NewColor);
+    QFont digitFont() const;
+    void setDigitFont(const QFont& NewFont) { SetFont(NewFont); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -21,23 +21,40 @@ Q_MOC_INCLUDE(<QorWheel / Menus.h>)
 class QORWHEEL_EXPORT TQorWheel : public TCustomControl, public IQorAnimated
 {
     Q_OBJECT
-    Q_PROPERTY(int Digits READ Digits WRITE SetDigits)
-    Q_PROPERTY(Qor::TBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
-    Q_PROPERTY(Qor::TSpinStyle SpinStyle READ SpinStyle WRITE SetSpinStyle)
-    Q_PROPERTY(int SpinDelay READ SpinDelay WRITE SetSpinDelay)
-    Q_PROPERTY(int Value READ Value WRITE SetValue NOTIFY valueChanged USER true)
-    Q_PROPERTY(int Max READ Max WRITE SetMax)
-    Q_PROPERTY(int Min READ Min WRITE SetMin)
-    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
-    Q_PROPERTY(int SmallChange READ SmallChange WRITE SetSmallChange)
-    Q_PROPERTY(int LargeChange READ LargeChange WRITE SetLargeChange)
-    Q_PROPERTY(int DigitWidth READ DigitWidth)
-    Q_PROPERTY(bool Spinning READ Spinning NOTIFY spinningChanged)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
-    Q_PROPERTY(quint32 Color READ Color WRITE SetColor)
-    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
-    Q_PROPERTY(TFont* Font READ Font WRITE SetFont)
+    Q_PROPERTY(int Digits READ Digits WRITE SetDigits DESIGNABLE false)
+    Q_PROPERTY(Qor::TBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle DESIGNABLE false)
+    Q_PROPERTY(Qor::TSpinStyle SpinStyle READ SpinStyle WRITE SetSpinStyle DESIGNABLE false)
+    Q_PROPERTY(int SpinDelay READ SpinDelay WRITE SetSpinDelay DESIGNABLE false)
+    Q_PROPERTY(int Value READ Value WRITE SetValue NOTIFY valueChanged USER true DESIGNABLE false)
+    Q_PROPERTY(int Max READ Max WRITE SetMax DESIGNABLE false)
+    Q_PROPERTY(int Min READ Min WRITE SetMin DESIGNABLE false)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly DESIGNABLE false)
+    Q_PROPERTY(int SmallChange READ SmallChange WRITE SetSmallChange DESIGNABLE false)
+    Q_PROPERTY(int LargeChange READ LargeChange WRITE SetLargeChange DESIGNABLE false)
+    Q_PROPERTY(int DigitWidth READ DigitWidth DESIGNABLE false)
+    Q_PROPERTY(bool Spinning READ Spinning NOTIFY spinningChanged DESIGNABLE false)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth DESIGNABLE false)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight DESIGNABLE false)
+    Q_PROPERTY(quint32 Color READ Color WRITE SetColor DESIGNABLE false)
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D DESIGNABLE false)
+    Q_PROPERTY(TFont* Font READ Font WRITE SetFont DESIGNABLE false)
+    // Qt Designer's face: the same properties in types that its editors know, each under the
+    // name whose setter uic's generated code calls. The bounds come before the value, so that a
+    // stored form's value is not cut by the bounds that it has not yet set.
+    Q_PROPERTY(int digits READ Digits WRITE setDigits)
+    Q_PROPERTY(Qor::TBorderStyle borderStyle READ BorderStyle WRITE setBorderStyle)
+    Q_PROPERTY(Qor::TSpinStyle spinStyle READ SpinStyle WRITE setSpinStyle)
+    Q_PROPERTY(int spinDelay READ SpinDelay WRITE setSpinDelay)
+    Q_PROPERTY(int max READ Max WRITE setMax)
+    Q_PROPERTY(int min READ Min WRITE setMin)
+    Q_PROPERTY(int value READ Value WRITE setValue)
+    Q_PROPERTY(bool readOnly READ ReadOnly WRITE setReadOnly)
+    Q_PROPERTY(int smallChange READ SmallChange WRITE setSmallChange)
+    Q_PROPERTY(int largeChange READ LargeChange WRITE setLargeChange)
+    Q_PROPERTY(QColor color READ color WRITE setColor)
+    Q_PROPERTY(bool ctl3D READ Ctl3D WRITE setCtl3D)
+    Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor)
+    Q_PROPERTY(QFont digitFont READ digitFont WRITE setDigitFont)
 public:
     // Owned by AOwner, which frees it; SetParent places it.
     explicit TQorWheel(TComponent* AOwner);
@@ -80,6 +97,25 @@ public:
     void SetFont(const TFont* Value);
     // Typeface and style of a Qt font; the digits keep their colour and the wheel's height.
     void SetFont(const QFont& Value);
+
+    // Qt Designer's face.
+    void setDigits(int Value) { SetDigits(Value); }
+    void setBorderStyle(TBorderStyle Value) { SetBorderStyle(Value); }
+    void setSpinStyle(TSpinStyle Value) { SetSpinStyle(Value); }
+    void setSpinDelay(int Value) { SetSpinDelay(Value); }
+    void setValue(int Value) { SetValue(Value); }
+    void setMax(int Value) { SetMax(Value); }
+    void setMin(int Value) { SetMin(Value); }
+    void setReadOnly(bool Value) { SetReadOnly(Value); }
+    void setSmallChange(int Value) { SetSmallChange(Value); }
+    void setLargeChange(int Value) { SetLargeChange(Value); }
+    QColor color() const;
+    void setColor(const QColor& Value) { SetColor(Value); }
+    void setCtl3D(bool Value) { SetCtl3D(Value); }
+    QColor fontColor() const;
+    void setFontColor(const QColor& Value);
+    QFont digitFont() const;
+    void setDigitFont(const QFont& Value) { SetFont(Value); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

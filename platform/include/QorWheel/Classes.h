@@ -72,6 +72,20 @@ private:
     TComponentState FComponentState;
 };
 
+// While one lives, every component made on this thread is born designing, before any of its
+// constructors can act on it: a form designer makes its controls inside one, so that none of
+// them ever registers for animation.
+class QORWHEEL_EXPORT TDesigningScope
+{
+public:
+    TDesigningScope();
+    ~TDesigningScope();
+    TDesigningScope(const TDesigningScope&) = delete;
+    TDesigningScope& operator=(const TDesigningScope&) = delete;
+
+    static bool Active();
+};
+
 // A plain component with no window, for dialogs and other helpers.
 class QORWHEEL_EXPORT TNonVisualComponent : public QObject, public TComponent
 {

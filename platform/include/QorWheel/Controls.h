@@ -125,21 +125,24 @@ public:
 class QORWHEEL_EXPORT TCustomControl : public QWidget, public TComponent
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
-    Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
-    Q_PROPERTY(bool ParentCtl3D READ ParentCtl3D WRITE SetParentCtl3D)
-    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
-    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
-    Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
-    Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
-    Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
-    Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
-    Q_PROPERTY(bool ParentShowHint READ ParentShowHint WRITE SetParentShowHint)
-    Q_PROPERTY(Controls::TCursor DragCursor READ DragCursor WRITE SetDragCursor)
-    Q_PROPERTY(Controls::TDragMode DragMode READ DragMode WRITE SetDragMode)
-    Q_PROPERTY(TPopupMenu* PopupMenu READ PopupMenu WRITE SetPopupMenu)
+    Q_PROPERTY(int Left READ Left WRITE SetLeft DESIGNABLE false)
+    Q_PROPERTY(int Top READ Top WRITE SetTop DESIGNABLE false)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor DESIGNABLE false)
+    Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont DESIGNABLE false)
+    Q_PROPERTY(bool ParentCtl3D READ ParentCtl3D WRITE SetParentCtl3D DESIGNABLE false)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled DESIGNABLE false)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible DESIGNABLE false)
+    Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder DESIGNABLE false)
+    Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop DESIGNABLE false)
+    Q_PROPERTY(QString Hint READ Hint WRITE SetHint DESIGNABLE false)
+    Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint DESIGNABLE false)
+    Q_PROPERTY(bool ParentShowHint READ ParentShowHint WRITE SetParentShowHint DESIGNABLE false)
+    Q_PROPERTY(Controls::TCursor DragCursor READ DragCursor WRITE SetDragCursor DESIGNABLE false)
+    Q_PROPERTY(Controls::TDragMode DragMode READ DragMode WRITE SetDragMode DESIGNABLE false)
+    Q_PROPERTY(TPopupMenu* PopupMenu READ PopupMenu WRITE SetPopupMenu DESIGNABLE false)
+    // Qt Designer's face: the rest is QWidget's own (enabled, geometry, toolTip, focusPolicy).
+    Q_PROPERTY(bool showHint READ ShowHint WRITE setShowHint)
+    Q_PROPERTY(Controls::TDragMode dragMode READ DragMode WRITE setDragMode)
 public:
     explicit TCustomControl(TComponent* AOwner);
     // Owned by AOwner and a child of AParent; either may be null.
@@ -190,6 +193,9 @@ public:
     void SetDragMode(TDragMode Value) { FDragMode = Value; }
     TPopupMenu* PopupMenu() const;
     void SetPopupMenu(TPopupMenu* Value);
+    // The setters that uic's generated code calls.
+    void setShowHint(bool Value) { SetShowHint(Value); }
+    void setDragMode(TDragMode Value) { SetDragMode(Value); }
 
     // Parents the control and shows it with its parent unless it is hidden.
     void SetParent(QWidget* AParent);
