@@ -9,6 +9,9 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh build test
 jobs="$(nproc)"
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache
+# A second clone in another folder reuses what the first compiled (debug info then names the
+# first folder's sources, which the tests never read).
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 configure() { # folder, cmake arguments...
     local dir="$1"
