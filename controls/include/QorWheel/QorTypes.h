@@ -27,7 +27,7 @@ enum TSpinStyle : std::uint8_t {
     SpinForward,
     /// A roller rolls down; a wheel counts down through every number, from Min on to Max.
     SpinBackward,
-    /// Each digit rolls by itself the shorter way (up to five digits the direct way).
+    /// Each digit rolls by itself the shorter way (a distance of up to five the direct way).
     SpinOptimal,
     /// Each digit rolls by itself, always up.
     SpinOptimalForward,

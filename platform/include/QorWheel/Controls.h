@@ -327,7 +327,7 @@ public:
     const TMouseMoveEvent& OnMouseMove() const { return FOnMouseMove; }
     /// Sets OnMouseMove.
     void SetOnMouseMove(TMouseMoveEvent Handler) { FOnMouseMove = std::move(Handler); }
-    /// OnMouseUp: a button went up; before OnClick.
+    /// OnMouseUp: a button went up; after OnClick.
     const TMouseEvent& OnMouseUp() const { return FOnMouseUp; }
     /// Sets OnMouseUp.
     void SetOnMouseUp(TMouseEvent Handler) { FOnMouseUp = std::move(Handler); }
@@ -339,11 +339,11 @@ public:
     const TKeyPressEvent& OnKeyPress() const { return FOnKeyPress; }
     /// Sets OnKeyPress.
     void SetOnKeyPress(TKeyPressEvent Handler) { FOnKeyPress = std::move(Handler); }
-    /// OnClick: the left button went down and up over the control.
+    /// OnClick: the left button went down and up over the control; before OnMouseUp.
     const TNotifyEvent& OnClick() const { return FOnClick; }
     /// Sets OnClick.
     void SetOnClick(TNotifyEvent Handler) { FOnClick = std::move(Handler); }
-    /// OnDblClick: a double click with the left button.
+    /// OnDblClick: a double click with the left button; before its OnMouseDown.
     const TNotifyEvent& OnDblClick() const { return FOnDblClick; }
     /// Sets OnDblClick.
     void SetOnDblClick(TNotifyEvent Handler) { FOnDblClick = std::move(Handler); }
@@ -429,9 +429,10 @@ protected:
     void keyReleaseEvent(QKeyEvent* Event) override;
     /// Turns Qt's button press into MouseDown.
     void mousePressEvent(QMouseEvent* Event) override;
-    /// Turns Qt's button release into MouseUp and Click, or shows PopupMenu.
+    /// Turns Qt's button release into Click (left button), then MouseUp, then shows PopupMenu
+    /// (right button).
     void mouseReleaseEvent(QMouseEvent* Event) override;
-    /// Turns Qt's double click into MouseDown and DblClick.
+    /// Turns Qt's double click into DblClick, then MouseDown.
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     /// Turns Qt's mouse move into MouseMove, and starts an armed drag.
     void mouseMoveEvent(QMouseEvent* Event) override;
