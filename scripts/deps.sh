@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing from the given groups:
 #   build  what the libraries and the demonstration program need;
-#   test   what the tests, the benchmarks, the consumer test and the fuzz target need besides
-#          (Qt's Designer and UiTools, with the OpenGL headers that their CMake files ask for:
-#          the Designer plugin and its tests are optional, and the demo never needs them).
+#   test   what the tests, the benchmarks, the consumer test, the fuzz target and the reference
+#          need besides (Qt's Designer and UiTools, with the OpenGL headers that their CMake
+#          files ask for: the Designer plugin and its tests are optional, and the demo never
+#          needs them).
 set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ qt6-base-dev libgl-dev libglx-dev fonts-dejavu-core
     fonts-dejavu-extra)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev pkg-config ccache xvfb xauth xdotool
     imagemagick locales qt6-base-private-dev dbus at-spi2-core python3-pyatspi procps
-    clang-14 libclang-rt-14-dev qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev)
+    clang-14 libclang-rt-14-dev qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev doxygen)
 
 want=()
 for group in "$@"; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test, with warnings as errors: the plain build (with the benchmarks,
-# built so that they cannot rot, and the consumer test), AddressSanitizer +
+# built so that they cannot rot, the consumer test, and the reference), AddressSanitizer +
 # UndefinedBehaviorSanitizer, ThreadSanitizer for the threads, and the reader's fuzz target
 # (clang, libFuzzer) replaying its corpus.
 set -euo pipefail
@@ -27,9 +27,12 @@ run_tree() { # folder, ctest arguments...
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@"
 }
 
-configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_BUILD_BENCH=ON
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_BUILD_BENCH=ON -DQOR_BUILD_DOCS=ON
 cmake --build build -j"$jobs"
 run_tree build
+# The reference, warnings as errors: an undocumented public member fails it.
+echo "== reference"
+cmake --build build --target docs
 
 configure build-asan -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=address -DQOR_BUILD_BENCH=OFF
 cmake --build build-asan -j"$jobs"
@@ -46,5 +49,5 @@ configure build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithD
 cmake --build build-fuzz -j"$jobs" --target reader_fuzz
 run_tree build-fuzz -L fuzz
 
-echo "All test trees passed: plain (with the consumer test), ASan+UBSan, TSan (threads)," \
-    "fuzz corpus."
+echo "All test trees passed: plain (with the consumer test and the reference), ASan+UBSan," \
+    "TSan (threads), fuzz corpus."

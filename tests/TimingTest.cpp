@@ -12,13 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,10 +47,12 @@ std::uint32_t FakeClock()
     return Clock.load();
 }
 
-int ThreadCount()
+std::set<std::string> ThreadIds()
 {
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+    std::set<std::string> ids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(task.path().filename().string());
+    return ids;
 }
 
 // A roller whose steps the tests count; it rolls on only when asked to.
@@ -130,15 +135,21 @@ TEST_F(Timing, LivesExactlyAsLongAsARegisteredControl)
     second.reset();
     EXPECT_EQ(TimingThread, nullptr);
 
-    // Counted now, when helper threads of the runtime (a sanitizer's) have started.
-    const int threadsIdle = ThreadCount();
+    // The threads that come with the control, told apart from helper threads of Qt and of
+    // the runtime, which come and go on their own.
+    const std::set<std::string> threadsIdle = ThreadIds();
     auto third = std::make_unique<TQorRoller>(nullptr);
     ASSERT_NE(TimingThread, nullptr);
     EXPECT_TRUE(TQorTimingThread::IsRegistered(third.get()));
     EXPECT_EQ(TQorTimingThread::RegisteredCount(), 1);
-    EXPECT_EQ(ThreadCount(), threadsIdle + 1);
+    std::set<std::string> started;
+    std::ranges::set_difference(ThreadIds(), threadsIdle, std::inserter(started, started.end()));
+    EXPECT_EQ(started.size(), 1u);
     third.reset();
-    EXPECT_EQ(ThreadCount(), threadsIdle) << "the thread outlived the last control";
+    // A joined thread leaves the task list a moment after the join returns.
+    for (const std::string& id : started)
+        EXPECT_TRUE(QTest::qWaitFor([&id] { return !ThreadIds().contains(id); }, 2000))
+            << "the thread outlived the last control";
 }
 
 struct TOwnerCase

@@ -16,6 +16,19 @@
 
 Q_MOC_INCLUDE(<QorWheel / Menus.h>)
 
+/// A single rolling digit, 0 to 9 by default or 0 to 15 for a hexadecimal digit (shown as A to
+/// F), that a user can also turn.
+///
+/// A new Value does not jump: the roller rolls to it, one pixel per frame, each frame a step
+/// that the timing thread hands to the UI thread every SpinDelay milliseconds (a wheel steps the
+/// rollers that it owns itself). A left click on the upper third turns it up, on the lower third
+/// down; so do the Up and Down keys and the mouse wheel, while AllowPush is set; it wraps from Max
+/// to Min and back. A new roller is 20 by 20 pixels, white on black, and takes the focus.
+///
+/// Events, in order (see @ref events): OnChange when Value changes, before anything rolls; then
+/// the roll, announced by spinningChanged(true); at its end spinningChanged(false), then OnStop.
+/// OnStop also fires at every later paint at rest. Each event has a Qt signal emitted just before
+/// its handler.
 class QORWHEEL_EXPORT TQorRoller : public TCustomControl, public IQorAnimated
 {
     Q_OBJECT
@@ -43,85 +56,173 @@ class QORWHEEL_EXPORT TQorRoller : public TCustomControl, public IQorAnimated
     Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor)
     Q_PROPERTY(QFont digitFont READ digitFont WRITE setDigitFont)
 public:
-    // Owned by AOwner, which frees it; SetParent places it.
+    /// Owned by AOwner, which frees it; SetParent places it. Registers with the timing thread
+    /// unless AOwner is designing or is itself paced by it (a wheel steps its own rollers).
     explicit TQorRoller(TComponent* AOwner);
-    // As any Qt widget: a child of AParent, shown and freed with it, or a window of its own.
+    /// As any Qt widget: a child of AParent, shown and freed with it, or a window of its own.
     explicit TQorRoller(QWidget* AParent = nullptr);
+    /// A window of its own, with neither owner nor parent.
     explicit TQorRoller(std::nullptr_t) : TQorRoller(nullptr, nullptr) {}
-    // A form (or a wheel) is both owner and parent.
+    /// A form (or a wheel) is both owner and parent.
     template <Qor::OwnerWidget T> explicit TQorRoller(T* AOwner) : TQorRoller(AOwner, AOwner) {}
+    /// Owned by AOwner and a child of AParent; either may be null.
     TQorRoller(TComponent* AOwner, QWidget* AParent);
+    /// Unregisters from the timing thread; the last control to go ends the thread.
     ~TQorRoller() override;
 
+    /// The digit: 0 by default, always within Min..Max.
     std::int8_t Value() const { return FValue; }
+    /// Sets Value and rolls to it.
+    ///
+    /// Equal to Value, nothing happens. Otherwise the new digit is stored and brought into
+    /// Min..Max (to the nearer end, without notice), OnChange fires (also when the range has
+    /// brought it back to the digit it was), and the roll starts: at once to the new digit with
+    /// NoSpin or while designed, else one pixel per step in the direction that SpinStyle gives.
+    /// A roll under way is redirected, not restarted; it turns back from where it stands when
+    /// the new digit is the one rolling out. Raises nothing.
     void SetValue(std::int8_t NewValue);
+    /// The top of the range: 9 by default, 15 for a hexadecimal digit.
     std::int8_t Max() const { return FMax; }
+    /// Sets Max. Equal, nothing happens; otherwise the range is checked again (a Max below
+    /// Min swaps the two, Value is moved into it) and the roller repaints. OnChange does not
+    /// fire; valueChanged does when Value moved.
     void SetMax(std::int8_t NewMax);
+    /// The bottom of the range: 0 by default.
     std::int8_t Min() const { return FMin; }
+    /// Sets Min, as SetMax does Max.
     void SetMin(std::int8_t NewMin);
+    /// Milliseconds between two steps of a roll, strictly more: 20 by default. Zero steps as
+    /// soon as the tick count has moved, a negative delay at every look of the timing thread.
     int SpinDelay() const { return FSpinDelay.load(std::memory_order_relaxed); }
+    /// Sets SpinDelay, which applies from the next step; always acts.
     void SetSpinDelay(int Value);
+    /// Which way a roll goes: SpinOptimal (the shorter way) by default. NoSpin shows a new
+    /// Value at once.
     TSpinStyle SpinStyle() const { return FSpinStyle; }
+    /// Sets SpinStyle, which decides at the next frame; nothing else happens.
     void SetSpinStyle(TSpinStyle Value) { FSpinStyle = Value; }
+    /// Whether clicks, the mouse wheel and the Up and Down keys turn the roller: true by
+    /// default. A wheel clears it for its rollers.
     bool AllowPush() const { return FAllowPush; }
+    /// Sets AllowPush; nothing else happens.
     void SetAllowPush(bool Value) { FAllowPush = Value; }
+    /// Whether a roll is under way: false on a new roller. Read-only; spinningChanged tells of
+    /// each change.
     bool Spinning() const { return FSpinning.load(std::memory_order_relaxed); }
+    /// Sets the face colour (Color, clBlack on a new roller) and clears ParentColor; the same
+    /// colour again does nothing.
     void SetColor(TColor NewColor);
+    /// Sets the face colour from a Qt colour, as SetColor(TColor) does.
     void SetColor(const QColor& NewColor) { SetColor(QColorToColor(NewColor)); }
+    /// Sets the face colour from one of Qt's named colours, as SetColor(TColor) does.
     void SetColor(Qt::GlobalColor NewColor) { SetColor(QColor(NewColor)); }
+    /// Copies NewFont into Font (white on a new roller), then sets the height back to the
+    /// roller's own, and repaints. Always acts: the digit's font is as high as the control.
     void SetFont(const TFont* NewFont);
-    // Typeface and style of a Qt font; the digit keeps its colour and the control's height.
+    /// Typeface and style of a Qt font; the digit keeps its colour and the control's height.
     void SetFont(const QFont& NewFont);
 
-    // Qt Designer's face; numbers beyond the digit's own type are brought to its nearest end.
+    /// @name Qt Designer's face
+    /// Properties of Qt types under the names that uic sets; each passes to the control's
+    /// own writer above, so it behaves as the published property does. Numbers beyond the
+    /// digit's own type are brought to its nearest end.
+    ///@{
+    /// Sets Value through its writer (Qt Designer, uic).
     void setValue(int NewValue);
+    /// Sets Max through its writer (Qt Designer, uic).
     void setMax(int NewMax);
+    /// Sets Min through its writer (Qt Designer, uic).
     void setMin(int NewMin);
+    /// Sets SpinDelay through its writer (Qt Designer, uic).
     void setSpinDelay(int Value) { SetSpinDelay(Value); }
+    /// Sets SpinStyle through its writer (Qt Designer, uic).
     void setSpinStyle(TSpinStyle Value) { SetSpinStyle(Value); }
+    /// Sets AllowPush through its writer (Qt Designer, uic).
     void setAllowPush(bool Value) { SetAllowPush(Value); }
+    /// Color as a Qt type (Qt Designer).
     QColor color() const;
+    /// Sets Color through its writer (Qt Designer, uic).
     void setColor(const QColor& NewColor) { SetColor(NewColor); }
+    /// FontColor as a Qt type (Qt Designer).
     QColor fontColor() const;
+    /// Sets FontColor through its writer (Qt Designer, uic).
     void setFontColor(const QColor& NewColor);
+    /// DigitFont as a Qt type (Qt Designer).
     QFont digitFont() const;
+    /// Sets DigitFont through its writer (Qt Designer, uic).
     void setDigitFont(const QFont& NewFont) { SetFont(NewFont); }
+    ///@}
 
+    /// Room for the widest digit from Min to Max at the height of a new roller.
     QSize sizeHint() const override;
+    /// The same as sizeHint(): narrower, the digits are cut; lower, the font shrinks with them.
     QSize minimumSizeHint() const override;
-    // The cell that every digit from Min to Max of Font fits in, at the height of a new roller.
+    /// The cell that every digit from Min to Max of Font fits in, at the height of a new roller.
     static QSize DigitCell(const TFont* Font, std::int8_t Min, std::int8_t Max);
 
+    /// The handler of OnStop: fires when a roll has arrived, and again at every paint at rest
+    /// (each repaint, a change of focus). It may set a new Value, which starts the next roll,
+    /// or free the roller.
     const TNotifyEvent& OnStop() const { return FOnStop; }
+    /// Sets the handler of OnStop; an empty one removes it.
     void SetOnStop(TNotifyEvent Handler) { FOnStop = std::move(Handler); }
+    /// The handler of OnChange: fires when SetValue has stored a new Value and brought it into
+    /// range, before anything rolls. A new Max or Min that moves Value does not fire it.
     const TNotifyEvent& OnChange() const { return FOnChange; }
+    /// Sets the handler of OnChange; an empty one removes it.
     void SetOnChange(TNotifyEvent Handler) { FOnChange = std::move(Handler); }
 
+    /// Fires OnStop: emits stopped(), then calls the handler if there is one.
     virtual void DoStop();
+    /// Fires OnChange: emits valueChanged(), then calls the handler if there is one.
     virtual void DoChange();
+    /// Brings the range into order: swaps Min and Max if inverted, then moves Value to the
+    /// nearer end if it lies outside. Fires nothing.
     virtual void ValidateRange();
+    /// The character of the digit to roll in next and the direction of the roll, chosen afresh
+    /// at every paint from the digit on display and SpinStyle. With NoSpin neither output is
+    /// written.
     virtual void GetNextDigit(char& NextChar, bool& Forward);
+    /// One step of the animation: paints one frame at once while a roll is under way,
+    /// otherwise does nothing. Runs on the UI thread.
     void SpinStep() override;
 
 Q_SIGNALS:
-    // Each beside its event, just before it: valueChanged with OnChange (and when a new Max or
-    // Min moves Value), stopped with OnStop, at every paint at rest.
+    /// Emitted with OnChange, just before its handler, and alone when a new Max or Min moves
+    /// Value.
     void valueChanged(qint8 Value);
+    /// Emitted with OnStop, just before its handler: at the end of a roll and at every paint
+    /// at rest.
     void stopped();
-    // When a roll starts and when it ends.
+    /// True when a roll starts (after OnChange), false when it has arrived (just before
+    /// OnStop).
     void spinningChanged(bool Spinning);
 
 protected:
+    /// Draws one frame: during a roll the two digits moved on by one pixel, composed off
+    /// screen; at rest the digit, then OnStop. A focused roller shows a focus rectangle.
     void Paint() override;
+    /// After OnKeyDown (whose handler may change Key): Up turns the roller up and Down turns it
+    /// down, while AllowPush is set. Key is not cleared.
     void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
+    /// Up and Down while AllowPush is set; other keys go on to the window.
     bool WantsKey(std::uint16_t Key) const override;
+    /// One notch up turns the roller up, while AllowPush is set.
     bool DoMouseWheelUp(TShiftState Shift, int X, int Y) override;
+    /// One notch down turns the roller down, while AllowPush is set.
     bool DoMouseWheelDown(TShiftState Shift, int X, int Y) override;
+    /// A left click on the upper third turns the roller up, on the lower third down (while
+    /// AllowPush is set); any click then takes the focus if TabStop, and last OnMouseDown fires.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    /// OnEnter, then a repaint that shows the focus rectangle.
     void DoEnter() override;
+    /// OnExit, then a repaint that takes the focus rectangle away.
     void DoExit() override;
+    /// The font and the off-screen frame follow the new size.
     void WMSize() override;
+    /// Transparent inside a wheel, so that the wheel gets the mouse; otherwise the client area.
     int WMNCHitTest(int X, int Y) override;
+    /// Wants the arrow keys, so that its window passes them on instead of moving the focus.
     unsigned WMGetDlgCode() override;
 
 private:

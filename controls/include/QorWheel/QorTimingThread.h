@@ -10,40 +10,64 @@
 #include <mutex>
 #include <vector>
 
-// What the timing thread knows of a control that it paces. The thread reads the first three
-// from its own side, under TimingLock, while the UI thread may write them: they stand on
-// atomics. SpinStep runs on the UI thread only.
+/// What the timing thread knows of a control that it paces.
+///
+/// The thread reads the first three from its own side, under TimingLock, while the UI thread
+/// may write them: they stand on atomics. SpinStep runs on the UI thread only.
 class QORWHEEL_EXPORT IQorAnimated
 {
 public:
+    /// Whether the control wants steps now: only a spinning control is stepped.
     virtual bool IsAnimating() const = 0;
-    // Milliseconds that must pass, strictly more, between two steps.
+    /// Milliseconds that must pass, strictly more, between two steps.
     virtual int StepDelay() const = 0;
+    /// The tick of the last step, or of the start of the spin.
     virtual std::uint32_t LastStepTick() const = 0;
+    /// Records the tick of a step; the thread calls it after each step, under TimingLock.
     virtual void SetLastStepTick(std::uint32_t Tick) = 0;
+    /// One step of the animation, on the UI thread.
     virtual void SpinStep() = 0;
 
 protected:
+    /// Not deleted through the interface: the control's own destructor unregisters it.
     ~IQorAnimated() = default;
 };
 
+/// The one background thread that paces the animation of every registered control.
+///
+/// Standalone rollers and all wheels register as the last step of their construction (unless
+/// they are designed; a wheel's own rollers never do) and unregister in their destructors. The
+/// first registration starts the thread, the one that empties its list ends it. The thread
+/// hands each spinning control whose delay has passed its SpinStep, on the UI thread, and
+/// records the tick after the step; it sleeps while nothing is due.
 class QORWHEEL_EXPORT TQorTimingThread final : public TThread
 {
 public:
+    /// Made by the first Register; not started yet.
     TQorTimingThread();
+    /// Waits for the body to end; Unregister frees the thread it has terminated.
     ~TQorTimingThread() override;
 
-    // The registration protocol of the controls' constructors and destructors (UI thread).
+    /// Adds Control to the list, starting the thread first if there is none; returns once the
+    /// thread's list holds it. UI thread only.
     static void Register(IQorAnimated* Control);
+    /// Removes Control from the list (one not in it is left alone); the last one out ends the
+    /// thread and clears TimingThread. UI thread only. A step that waited for Control does not
+    /// run once it is gone.
     static void Unregister(IQorAnimated* Control);
-    // A registered control started spinning or changed its delay: look at the list again.
+    /// A registered control started spinning or changed its delay: look at the list again.
     static void Wake();
 
+    /// Whether Control is in the list of the current thread.
     static bool IsRegistered(const IQorAnimated* Control);
+    /// How many controls are in the list; 0 when there is no thread.
     static int RegisteredCount();
 
 protected:
+    /// The loop: steps every due control, in list order, in one hand-over per pass, and
+    /// sleeps until the earliest waiting control is due or something changes.
     void Execute() override;
+    /// Wakes the sleeping loop, so that it sees the stop flag.
     void TerminatedSet() override;
 
 private:
@@ -71,7 +95,7 @@ private:
     bool FWakeRequested = false;
 };
 
-// The current timing thread, nullptr when no control is registered. UI thread only.
+/// The current timing thread, nullptr when no control is registered. UI thread only.
 extern QORWHEEL_EXPORT TQorTimingThread* TimingThread;
-// Guards the thread's list and the thread's writes of FLastTick.
+/// Guards the thread's list and the thread's writes of the controls' last ticks.
 extern QORWHEEL_EXPORT std::mutex TimingLock;

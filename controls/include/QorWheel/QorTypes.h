@@ -13,20 +13,35 @@
 #include <string>
 #include <utility>
 
+/// Names of the unit and the layer that a Windows program's own headers also declare, and the
+/// enumerations that Qt's property system shows by name.
 namespace Qor {
 Q_NAMESPACE_EXPORT(QORWHEEL_EXPORT)
 
+/// How a new value arrives: a roller chooses the direction of each roll by it, a wheel counts
+/// or lets each digit roll by itself. The default of every control is SpinOptimal.
 enum TSpinStyle : std::uint8_t {
+    /// No animation: the new digits show at the next paint.
     NoSpin,
+    /// A roller rolls up; a wheel counts up through every number, from Max on to Min.
     SpinForward,
+    /// A roller rolls down; a wheel counts down through every number, from Min on to Max.
     SpinBackward,
+    /// Each digit rolls by itself the shorter way (a distance of up to five the direct way).
     SpinOptimal,
+    /// Each digit rolls by itself, always up.
     SpinOptimalForward,
+    /// Each digit rolls by itself, always down.
     SpinOptimalBackward,
 };
 Q_ENUM_NS(TSpinStyle)
 
-enum TBorderStyle : std::uint8_t { bsFlat, bsCtl3D, bsRaised };
+/// The frame of a wheel: 2 pixels on every side, except for bsFlat.
+enum TBorderStyle : std::uint8_t {
+    bsFlat,   ///< No frame: the rollers fill the wheel.
+    bsCtl3D,  ///< A sunken frame (the default).
+    bsRaised, ///< A raised frame.
+};
 Q_ENUM_NS(TBorderStyle)
 
 } // namespace Qor
@@ -36,31 +51,44 @@ using Qor::TSpinStyle;
 using enum Qor::TSpinStyle;
 using enum Qor::TBorderStyle;
 
-// CurrentDigit counts from 1 at the left; the handler may change the colour or font.
+/// The per-digit colour hook of a wheel (TQorWheel::OnChangeColor): CurrentDigit counts from 1
+/// at the left; the handler may change Color.
 using TChangeColorEvent = std::function<void(TObject* Sender, int CurrentDigit, TColor& Color)>;
+/// The per-digit font hook of a wheel (TQorWheel::OnChangeFont): CurrentDigit counts from 1 at
+/// the left; the handler may put another font in Font, which stays its own (the roller copies
+/// it).
 using TChangeFontEvent = std::function<void(TObject* Sender, int CurrentDigit, TFont*& Font)>;
 
+/// Raised by a wheel's range check when Min or Max is negative, with the message "TQorWheel
+/// cannot handle negative numbers". The writer that raised has already stored its value.
 class QORWHEEL_EXPORT ENegative : public Qor::Exception
 {
 public:
+    /// Makes the exception with its one message.
     ENegative() : Exception("TQorWheel cannot handle negative numbers") {}
 };
 
-// A wheel lays out one child window per digit: more than any number needs, but few enough that
-// a stored count in the millions cannot keep the program busy for ever.
+/// The most rollers a wheel lays out, Digits and DecimalDigits together.
+///
+/// A wheel lays out one child window per digit: more than any number needs, but few enough that
+/// a stored count in the millions cannot keep the program busy for ever.
 inline constexpr int MaxDigitCount = 64;
 
+/// Raised by the digit-count writers of the wheels when the wheel would have more than
+/// MaxDigitCount rollers; nothing has been changed then.
 class QORWHEEL_EXPORT ETooManyDigits : public Qor::Exception
 {
 public:
+    /// Makes the exception; its message names MaxDigitCount.
     ETooManyDigits()
         : Exception("TQorWheel cannot show more than " + std::to_string(MaxDigitCount) + " digits")
     {
     }
 };
 
-// The range check of both wheels: negative bounds are refused, inverted ones swapped, and the
-// value brought between them.
+/// The range check of both wheels: negative bounds are refused, inverted ones swapped, and the
+/// value brought between them.
+/// @throws ENegative if Min or Max is below 0; nothing is changed then.
 template <typename T> void ValidateWheelRange(T& Min, T& Max, T& Value)
 {
     if (Min < 0 || Max < 0) throw ENegative();
@@ -71,6 +99,8 @@ template <typename T> void ValidateWheelRange(T& Min, T& Max, T& Value)
         Value = Min;
 }
 
-// Digit values and their characters, computed in 8 bits: 10 to 15 are "A" to "F".
+/// The character of a digit value, computed in 8 bits: 0 to 9 are "0" to "9", 10 to 15 are "A"
+/// to "F".
 QORWHEEL_EXPORT char DigitToChar(std::int8_t Digit);
+/// The digit value of a character, the reverse of DigitToChar: "7" is 7, "A" is 10.
 QORWHEEL_EXPORT std::int8_t CharToDigit(char Character);

@@ -4,6 +4,6 @@
 
 #include <QorWheel/QorWheelFormsExport.h>
 
-// Makes TQorRoller, TQorWheel and TQorFloatWheel, and their events, known to the form reader,
-// so that a description can name them. Safe to call again.
+/// Makes TQorRoller, TQorWheel and TQorFloatWheel, and their events, known to the form reader,
+/// so that a description can name them. Safe to call again.
 QORWHEELFORMS_EXPORT void RegisterQorWheelClasses();
