@@ -562,15 +562,18 @@ void TStress::Wire(TCustomControl* Control)
         return live->second.React.*Event;
     };
     const auto act = [this](TObject* Sender, TReaction Reaction) {
+        // This closure is kept inside the control's handler, which a nested handler may free
+        // with the control: from here on only the local copy of what it holds is used.
+        TStress* const self = this;
         auto* control = dynamic_cast<TCustomControl*>(Sender);
         if (Reaction == TReaction::Free) {
             ++World->HandlerFrees;
             delete control;
-        } else if (Reaction == TReaction::Revalue && FDepth == 0 && !World->Settling &&
-                   std::uniform_int_distribution(0, 3)(FHandlerRandom) == 0) {
-            ++FDepth;
-            Revalue(control, FHandlerRandom);
-            --FDepth;
+        } else if (Reaction == TReaction::Revalue && self->FDepth == 0 && !World->Settling &&
+                   std::uniform_int_distribution(0, 3)(self->FHandlerRandom) == 0) {
+            ++self->FDepth;
+            self->Revalue(control, self->FHandlerRandom);
+            --self->FDepth;
         }
     };
     const auto onStop = [reaction, act](TObject* Sender) {
