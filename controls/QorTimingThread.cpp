@@ -33,7 +33,7 @@ void TQorTimingThread::Register(IQorAnimated* Control)
     {
         std::lock_guard lock(TimingLock);
         TimingThread->FControls.load(std::memory_order_acquire)
-            ->push_back({Control, TimingThread->FNextSerial++});
+            ->push_back({Control, TimingThread->FNextSerial++, Control->AnimationState()});
         TimingThread->FWakeRequested = true;
     }
     TimingThread->FWakeup.notify_one();
@@ -120,10 +120,10 @@ void TQorTimingThread::Execute()
             // One reading for the whole pass, which hands its due controls over together.
             const std::uint32_t now = GetTickCount();
             for (const TEntry& entry : list) {
-                const IQorAnimated* control = entry.Control;
-                if (!control->IsAnimating()) continue;
-                const std::uint32_t last = control->LastStepTick();
-                const std::int32_t delay = control->StepDelay();
+                const IQorAnimated::TState& state = entry.State;
+                if (!state.Spinning->load(std::memory_order_acquire)) continue;
+                const std::uint32_t last = state.LastTick->load(std::memory_order_relaxed);
+                const std::int32_t delay = state.Delay->load(std::memory_order_relaxed);
                 if (static_cast<std::int32_t>(now - last) > delay) {
                     due.push_back(entry);
                     continue;

@@ -228,6 +228,7 @@ protected:
 private:
     friend class TQorRollerProbe; // tests read the roll state
 
+    TState AnimationState() const override { return {&FSpinning, &FSpinDelay, &FLastTick}; }
     bool IsAnimating() const override { return FSpinning.load(std::memory_order_acquire); }
     int StepDelay() const override { return SpinDelay(); }
     std::uint32_t LastStepTick() const override

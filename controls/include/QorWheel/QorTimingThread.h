@@ -28,6 +28,20 @@ public:
     /// One step of the animation, on the UI thread.
     virtual void SpinStep() = 0;
 
+    /// Where the thread reads the first three itself, with no virtual call: a control is
+    /// still being built when it registers, and already being torn down when it unregisters.
+    struct TState
+    {
+        /// What IsAnimating reads.
+        const std::atomic<bool>* Spinning = nullptr;
+        /// What StepDelay reads.
+        const std::atomic<std::int32_t>* Delay = nullptr;
+        /// What LastStepTick reads.
+        const std::atomic<std::uint32_t>* LastTick = nullptr;
+    };
+    /// The control's state, asked once, when it registers (UI thread).
+    virtual TState AnimationState() const = 0;
+
 protected:
     /// Not deleted through the interface: the control's own destructor unregisters it.
     ~IQorAnimated() = default;
@@ -76,7 +90,11 @@ private:
         IQorAnimated* Control = nullptr;
         // Tells a control apart from a later one that the allocator put at the same address.
         std::uint64_t Serial = 0;
-        friend bool operator==(const TEntry&, const TEntry&) = default;
+        IQorAnimated::TState State;
+        friend bool operator==(const TEntry& A, const TEntry& B)
+        {
+            return A.Control == B.Control && A.Serial == B.Serial;
+        }
     };
     using TControlList = std::vector<TEntry>;
 

@@ -405,6 +405,7 @@ protected:
 private:
     friend class TQorWheelProbe; // tests read the rollers and the digit texts
 
+    TState AnimationState() const override { return {&FSpinning, &FSpinDelay, &FLastTick}; }
     bool IsAnimating() const override { return FSpinning.load(std::memory_order_acquire); }
     int StepDelay() const override { return SpinDelay(); }
     std::uint32_t LastStepTick() const override
