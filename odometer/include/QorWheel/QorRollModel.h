@@ -1,0 +1,108 @@
+// The roll of a number from one value to another, as value types and pure functions: what a
+// rolling-number widget or item draws at a given eased progress, with no widget, timer or painter.
+#pragma once
+
+#include <QorWheel/QorWheelExport.h>
+
+#include <QtCore/QChar>
+#include <QtCore/QLocale>
+#include <QtCore/QString>
+#include <QtCore/QVector>
+
+/// How a number is written: the locale's digits, signs and separators, as QDoubleSpinBox writes
+/// them, with a minimum count of integer digits.
+struct QORWHEEL_EXPORT QorNumberFormat
+{
+    static constexpr int MaxDecimals = 15;   ///< A double holds no more decimal places exactly.
+    static constexpr int MaxDigitCount = 32; ///< The widest zero padding that can be asked for.
+
+    QLocale locale;
+    int decimals = 0;          ///< 0..MaxDecimals.
+    int digitCount = 1;        ///< 1..MaxDigitCount: integer digits, padded with zeros.
+    bool groupSeparatorShown = false;
+    QString prefix;
+    QString suffix;
+
+    friend bool operator==(const QorNumberFormat& a, const QorNumberFormat& b);
+    friend bool operator!=(const QorNumberFormat& a, const QorNumberFormat& b) { return !(a == b); }
+};
+
+/// A number written out, in the parts that roll and fade separately.
+struct QORWHEEL_EXPORT QorNumberText
+{
+    QString prefix;
+    QString sign;     ///< The locale's negative sign, or empty (never for a shown zero).
+    QString integer;  ///< The locale's digits, with group separators where shown.
+    QString point;    ///< The locale's decimal point, or empty without decimals.
+    QString fraction; ///< The locale's digits.
+    QString suffix;
+
+    QString toString() const { return prefix + sign + integer + point + fraction + suffix; }
+
+    /// value written by format; a non-finite value gives an empty text.
+    static QorNumberText format(double value, const QorNumberFormat& format);
+};
+
+/// One character position of a number on screen, and how it stands at a moment of a roll.
+///
+/// The position shows `glyph`, moved by `roll` lines: at a positive roll, upwards, with `incoming`
+/// entering from below; at a negative roll, downwards, with `incoming` entering from above. At
+/// rest, roll is 0 and incoming equals glyph. A position that enters or leaves the number takes
+/// `width` of its advance and is drawn at `opacity`.
+struct QORWHEEL_EXPORT QorRollColumn
+{
+    QChar glyph;
+    QChar incoming;
+    qreal roll = 0;    ///< -1 < roll < 1, in lines of text.
+    qreal width = 1;   ///< 0..1 of the character's advance.
+    qreal opacity = 1; ///< 0..1.
+    bool fraction = false; ///< One of the decimals (drawn in the fraction colour).
+};
+
+/// A roll from what is on screen to a new value. Build one with settled() or rollTo(); ask it
+/// with frame() what to draw at an eased progress from 0 (where it started) to 1 (arrived).
+class QORWHEEL_EXPORT QorRoll
+{
+public:
+    enum class Direction {
+        Auto,    ///< Up when the value grows, down when it shrinks.
+        Up,      ///< Every digit rolls upwards, wrapping 9 to 0.
+        Down,    ///< Every digit rolls downwards, wrapping 0 to 9.
+        Shortest ///< Each digit rolls the shorter way round.
+    };
+
+    struct Options
+    {
+        Direction direction = Direction::Auto;
+        bool counting = false; ///< Run through every number between, as a mechanical counter.
+    };
+
+    /// Nothing on screen.
+    QorRoll();
+    /// value shown at rest.
+    static QorRoll settled(double value, const QorNumberFormat& format);
+
+    /// A new roll to value that starts from frame(progressNow) of this one, so that a value that
+    /// arrives during a roll takes over with no jump. progressNow is 1 for a roll that has ended.
+    QorRoll rollTo(double value, qreal progressNow, const Options& options) const;
+    /// This roll's target shown at rest in another format (the format changes at once).
+    QorRoll reformatted(const QorNumberFormat& format) const;
+
+    /// What to draw at an eased progress; below 0 or above 1 (an overshooting easing curve) the
+    /// digits roll on past their targets and back.
+    QVector<QorRollColumn> frame(qreal progress) const;
+
+    double value() const;           ///< Where the roll ends.
+    const QorNumberText& text() const; ///< The text where it ends.
+    const QorNumberFormat& format() const;
+
+private:
+    struct Position; // one position's start and end, keyed by its part and place
+    QorNumberFormat m_format;
+    QorNumberText m_text;
+    double m_from = 0;
+    double m_value = 0;
+    Options m_options;
+    QVector<Position> m_positions;
+    friend class QorRollTest;
+};
