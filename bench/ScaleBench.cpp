@@ -5,7 +5,7 @@
 #include <QorWheel/QorWheel.h>
 
 #include "BenchSupport.h"
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include <QorWheel/QorWheel.h>
 
 #include "BenchSupport.h"
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <QApplication>
 #include <QEventLoop>

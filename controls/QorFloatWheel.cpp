@@ -3,7 +3,7 @@
 #include <QorWheel/QorRoller.h>
 
 #include "QorFloatFormat.h"
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <QMetaType>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include <QorWheel/QorWheelControl.h>
 
 #include "QorAccessible.h"
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <QHash>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include <QorWheel/SysUtils.h>
 
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <algorithm>
 

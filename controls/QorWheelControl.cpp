@@ -4,7 +4,7 @@
 #include <QorWheel/QorTimingThread.h>
 
 #include "QorAccessible.h"
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 #include <QorWheel/QorWheel.h>
 #include <QorWheel/SysUtils.h>
 
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <QLocale>
 #include <QProcess>

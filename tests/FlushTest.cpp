@@ -3,7 +3,7 @@
 #include "FrozenClock.h"
 #include "WheelProbe.h"
 
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <QPixmap>
 #include <QScreen>

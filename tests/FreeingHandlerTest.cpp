@@ -4,7 +4,7 @@
 #include <QorWheel/QorWheel.h>
 
 #include "FrozenClock.h"
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <QPointer>
 #include <QTest>

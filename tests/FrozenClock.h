@@ -4,7 +4,7 @@
 
 #include <QorWheel/SysUtils.h>
 
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <gtest/gtest.h>
 

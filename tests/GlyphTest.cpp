@@ -3,7 +3,7 @@
 #include <QorWheel/QorRoller.h>
 
 #include "FrozenClock.h"
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <QImage>
 #include <QPainter>

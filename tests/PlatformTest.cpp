@@ -5,7 +5,7 @@
 #include <QorWheel/Graphics.h>
 #include <QorWheel/SysUtils.h>
 
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

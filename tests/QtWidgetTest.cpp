@@ -5,7 +5,7 @@
 
 #include <QorWheel/Forms.h>
 
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -7,7 +7,7 @@
 #include <QorWheel/QorWheelForms.h>
 #include <QorWheel/StdCtrls.h>
 
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 #include "WheelT1.h"
 
 #include <QAbstractButton>

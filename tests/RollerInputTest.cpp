@@ -2,7 +2,7 @@
 #include "FrozenClock.h"
 #include <QorWheel/QorWheel.h>
 
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <QAction>
 #include <QDialog>

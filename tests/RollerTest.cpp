@@ -3,7 +3,7 @@
 #include <QorWheel/QorRoller.h>
 #include <QorWheel/QorTimingThread.h>
 
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <QApplication>
 #include <QTest>

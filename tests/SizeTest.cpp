@@ -3,7 +3,7 @@
 #include <QorWheel/QorWheel.h>
 
 #include "FrozenClock.h"
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>

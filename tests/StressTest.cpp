@@ -10,7 +10,7 @@
 //   QOR_STRESS_TINY=1        also sizes too small for the digits, zero included
 #include <QorWheel/QorWheel.h>
 
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 #include "WheelProbe.h"
 
 #include <QApplication>

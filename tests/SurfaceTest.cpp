@@ -5,7 +5,7 @@
 #include <QorWheel/Menus.h>
 #include <QorWheel/QorWheel.h>
 
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <QAction>
 #include <QApplication>

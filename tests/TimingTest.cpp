@@ -4,7 +4,7 @@
 #include <QorWheel/QorTimingThread.h>
 #include <QorWheel/QorWheelControl.h>
 
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -58,7 +58,8 @@ for kind in static shared; do
     flags=(--cflags --libs)
     [ "$kind" = static ] && flags+=(--static)
     read -r -a pc <<<"$(PKG_CONFIG_PATH="$libdir" pkg-config "${flags[@]}" QorWheel)"
-    g++ -std=c++20 "$here/main.cpp" -o "$work/pc-$kind" "${pc[@]}" \
+    # No -std here: the .pc file must carry what the headers need (g++ 12 defaults to C++17).
+    g++ "$here/main.cpp" -o "$work/pc-$kind" "${pc[@]}" \
         -Wl,-rpath,"$(dirname "$libdir")"
     "$work/pc-$kind"
 done

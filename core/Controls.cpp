@@ -3,7 +3,7 @@
 #include <QorWheel/Menus.h>
 #include <QorWheel/SysUtils.h>
 
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

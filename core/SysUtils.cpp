@@ -1,6 +1,6 @@
 #include <QorWheel/SysUtils.h>
 
-#include "SystemNames.h"
+#include "UnqualifiedNames.h"
 
 #include <QApplication>
 #include <QMessageBox>
