@@ -2,6 +2,8 @@
 // with text, for every digit, both directions, short and tall rollers and two fonts.
 #include <QorWheel/QorRoller.h>
 
+#include "RollerProbe.h"
+
 #include "FrozenClock.h"
 #include "UnqualifiedNames.h"
 
@@ -15,14 +17,6 @@
 #include <string>
 
 // Reads the state of a roll that the roller keeps to itself.
-class TQorRollerProbe
-{
-public:
-    static int Offset(const TQorRoller& R) { return R.FOffset; }
-    static char ShownChar(const TQorRoller& R) { return R.FShownChar; }
-    static char TargetChar(const TQorRoller& R) { return R.FTargetChar; }
-    static const QImage& Buffer(const TQorRoller& R) { return R.FBuffer->Image(); }
-};
 
 namespace {
 
@@ -100,7 +94,7 @@ protected:
             // Beyond the cache's reach both sides draw text, which is slow: a sample will do.
             if (!Cached() && o % 8 != 0 && o != h) continue;
             const char next = DigitToChar(static_cast<std::int8_t>(to));
-            const QImage& composed = Probe::Buffer(r);
+            const QImage& composed = Probe::Image(r);
             const QImage expected = forward ? TextFrame(r, composed, shown, o, next, o - h)
                                             : TextFrame(r, composed, shown, -o, next, h - o);
             ++frames;
@@ -173,7 +167,7 @@ TEST(GlyphRenewal, FollowsColourFontAndSize)
             const int o = Probe::Offset(roller);
             roller.SpinStep();
             if (!rolling) continue;
-            const QImage& composed = Probe::Buffer(roller);
+            const QImage& composed = Probe::Image(roller);
             same = same && composed == TextFrame(roller, composed, shown, o,
                                                  DigitToChar(roller.Value()), o - h);
         }

@@ -2,18 +2,14 @@
 #include "FrozenClock.h"
 #include <QorWheel/QorWheel.h>
 
+#include "RollerProbe.h"
+
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-class TQorRollerProbe
-{
-public:
-    static const TBitmap& Buffer(const TQorRoller& R) { return *R.FBuffer; }
-};
 
 namespace {
 

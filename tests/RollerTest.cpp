@@ -3,6 +3,8 @@
 #include <QorWheel/QorRoller.h>
 #include <QorWheel/QorTimingThread.h>
 
+#include "RollerProbe.h"
+
 #include "UnqualifiedNames.h"
 
 #include <QApplication>
@@ -21,16 +23,6 @@
 #include <vector>
 
 // Reads the state of a roll that the roller keeps to itself.
-class TQorRollerProbe
-{
-public:
-    static int Offset(const TQorRoller& R) { return R.FOffset; }
-    static char ShownChar(const TQorRoller& R) { return R.FShownChar; }
-    static char TargetChar(const TQorRoller& R) { return R.FTargetChar; }
-    static int ShownValue(const TQorRoller& R) { return R.FShownValue; }
-    static bool Forward(const TQorRoller& R) { return R.FForward; }
-    static const TBitmap& Buffer(const TQorRoller& R) { return *R.FBuffer; }
-};
 
 namespace {
 

@@ -3,18 +3,14 @@
 #include "FrozenClock.h"
 #include <QorWheel/QorWheel.h>
 
+#include "RollerProbe.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
-
-class TQorRollerProbe
-{
-public:
-    static const TBitmap& Buffer(const TQorRoller& R) { return *R.FBuffer; }
-};
 
 namespace {
 

@@ -33,7 +33,7 @@ build_consumer() { # name, cmake arguments...
     local name="$1"
     shift
     echo "-- consumer: $name"
-    quiet cmake -S "$here" -B "$work/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+    quiet cmake -S "$here" -B "$work/$name" -G Ninja -DCMAKE_BUILD_TYPE= "$@"
     quiet cmake --build "$work/$name" -j"$jobs"
     "$work/$name/consumer"
 }
@@ -43,9 +43,11 @@ quiet cmake --install "$static_build" --prefix "$work/static"
 build_consumer find-static -DCMAKE_PREFIX_PATH="$work/static"
 
 echo "-- shared build and its install"
-quiet cmake -S "$src" -B "$work/shared-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# Unoptimised: this build checks the packaging, and the plain tree already checks the code.
+quiet cmake -S "$src" -B "$work/shared-build" -G Ninja -DCMAKE_BUILD_TYPE= \
     -DBUILD_SHARED_LIBS=ON -DQOR_WERROR=ON -DQOR_BUILD_TESTS=OFF -DQOR_BUILD_DEMO=OFF \
-    -DQOR_BUILD_BENCH=OFF -DCMAKE_INSTALL_PREFIX="$work/shared"
+    -DQOR_BUILD_BENCH=OFF -DQOR_BUILD_DESIGNER_PLUGIN=OFF -DQOR_BUILD_DOCS=OFF \
+    -DCMAKE_INSTALL_PREFIX="$work/shared"
 quiet cmake --build "$work/shared-build" -j"$jobs"
 quiet cmake --install "$work/shared-build"
 build_consumer find-shared -DCMAKE_PREFIX_PATH="$work/shared"
