@@ -1,17 +1,31 @@
 #!/usr/bin/env bash
-# Builds and runs every test, with warnings as errors: the plain build (with the benchmarks,
-# built so that they cannot rot, the consumer test, and the reference), AddressSanitizer +
-# UndefinedBehaviorSanitizer, ThreadSanitizer for the threads, and the reader's fuzz target
-# (clang, libFuzzer) replaying its corpus.
+# Builds and runs every test, with warnings as errors, in three trees:
+#   plain  g++, optimised: every test, the examples, the consumer test, the benchmarks built
+#          (never run), and the reference;
+#   asan   clang with AddressSanitizer + UndefinedBehaviorSanitizer and libFuzzer's coverage:
+#          every test again, and the form reader's fuzz target replaying its corpus;
+#   tsan   g++ with ThreadSanitizer: the timing thread, the layer's hand-over, the stress test.
+# Each phase prints its time; the last line names each tree and how many tests it ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/deps.sh build test
 jobs="$(nproc)"
+timings=()
+phase() { # name, command...: runs the command and notes how long it took
+    local name="$1" start=$SECONDS
+    shift
+    echo "== $name"
+    "$@"
+    timings+=("$(printf '%-22s %5d s' "$name" $((SECONDS - start)))")
+}
+
+phase "packages" bash scripts/deps.sh build test
+
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache
 # A second clone in another folder reuses what the first compiled (debug info then names the
-# first folder's sources, which the tests never read).
+# first folder's sources, which the tests never read). The precompiled headers are cached too.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 configure() { # folder, cmake arguments...
     local dir="$1"
@@ -20,34 +34,40 @@ configure() { # folder, cmake arguments...
         >/dev/null
 }
 
-run_tree() { # folder, ctest arguments...
-    local dir="$1"
-    shift
-    echo "== $dir"
-    ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@"
+counts=()
+run_tests() { # tree name, folder, ctest arguments...
+    local name="$1" dir="$2" log
+    shift 2
+    log="$(mktemp)"
+    ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@" | tee "$log"
+    counts+=("$name $(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1) tests")
+    rm -f "$log"
 }
 
-configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_BUILD_BENCH=ON -DQOR_BUILD_DOCS=ON
-cmake --build build -j"$jobs"
-run_tree build
+# Line tables are all that a failure's stack needs; full debug information only slows the
+# build and the link.
+phase "plain: configure" configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DQOR_BUILD_BENCH=ON -DQOR_BUILD_DOCS=ON
+phase "plain: build" cmake --build build -j"$jobs"
+phase "plain: test" run_tests plain build
 # The reference, warnings as errors: an undocumented public member fails it.
-echo "== reference"
-cmake --build build --target docs
+phase "plain: reference" cmake --build build --target docs
 
-configure build-asan -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=address -DQOR_BUILD_BENCH=OFF
-cmake --build build-asan -j"$jobs"
-run_tree build-asan
+# clang builds this tree so that the fuzz target shares it: the tests run on the same
+# instrumented code that the fuzzer drives.
+phase "asan: configure" configure build-asan -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
+    -DQOR_SANITIZE=address -DQOR_BUILD_FUZZ=ON -DQOR_BUILD_BENCH=OFF -DQOR_BUILD_DOCS=OFF
+phase "asan: build" cmake --build build-asan -j"$jobs"
+phase "asan: test" run_tests asan build-asan
 
-configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=thread -DQOR_BUILD_BENCH=OFF
-cmake --build build-tsan -j"$jobs" --target timing_tests platform_tests stress_tests
-run_tree build-tsan -L threads
+phase "tsan: configure" configure build-tsan -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DQOR_SANITIZE=thread -DQOR_BUILD_BENCH=OFF \
+    -DQOR_BUILD_DOCS=OFF -DQOR_BUILD_DESIGNER_PLUGIN=OFF -DQOR_BUILD_EXAMPLES=OFF
+phase "tsan: build" cmake --build build-tsan -j"$jobs" --target thread_tests
+phase "tsan: test" run_tests tsan build-tsan -L threads
 
-# The fuzz target alone, built by clang with libFuzzer, ASan and UBSan: it replays the corpus
-# once, so that every input kept there (each a fault once) stays mended.
-configure build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQOR_SANITIZE=address -DQOR_BUILD_FUZZ=ON -DQOR_BUILD_TESTS=OFF
-cmake --build build-fuzz -j"$jobs" --target reader_fuzz
-run_tree build-fuzz -L fuzz
-
-echo "All test trees passed: plain (with the consumer test and the reference), ASan+UBSan," \
-    "TSan (threads), fuzz corpus."
+echo "== phase times"
+printf '%s\n' "${timings[@]}"
+echo "All test trees passed: $(printf '%s, ' "${counts[@]}" | sed 's/, $//') (plain with the" \
+    "examples, the consumer test and the reference; asan with the fuzz corpus)."

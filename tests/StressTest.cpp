@@ -614,7 +614,7 @@ void TStress::Wire(TCustomControl* Control)
     auto* wheel = static_cast<TQorWheel*>(Control);
     wheel->SetOnStop(onStop);
     wheel->SetOnChange(onChange);
-    wheel->SetOnChangeColor([this, reaction, act](TObject* Sender, int Digit, TColor& Color) {
+    wheel->SetOnChangeColor([reaction, act](TObject* Sender, int Digit, TColor& Color) {
         const TReaction what = reaction(Sender, &TReactions::Color);
         if (what == TReaction::Revalue) Color = static_cast<TColor>(Digit * 0x203040 & 0xFFFFFF);
         act(Sender, what == TReaction::Free ? what : TReaction::Nothing);
