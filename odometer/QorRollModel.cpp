@@ -301,7 +301,18 @@ Real QorRoll::Data::countAt(qreal t) const
 {
     if (paths.isEmpty() || t == 1) return countTo;
     if (!counting) t = clamp01(t);
-    return (1 - t) * countFrom + t * countTo;
+    Real count = (1 - t) * countFrom + t * countTo;
+    // Past an end the counter only nudges on by half a step: a full one could need a place that
+    // neither end has, or a sign.
+    if (t > 1)
+        count = countTo + std::clamp<Real>(count - countTo, -0.5, 0.5);
+    else if (t < 0)
+        count = countFrom + std::clamp<Real>(count - countFrom, -0.5, 0.5);
+    if (!std::signbit(countFrom) && !std::signbit(countTo))
+        count = std::max<Real>(count, 0);
+    else if (countFrom <= 0 && countTo <= 0)
+        count = std::min<Real>(count, 0);
+    return count;
 }
 
 // The wheels of a mechanical counter showing count: the last place turns with the count, each

@@ -237,6 +237,9 @@ TEST(Roll, CountsAsAMechanicalCounter)
         {208, 192, counting, 0.53125, "2/1@-0.50 0/9@-0.50 0/9@-0.50"},
         {95, 103, counting, 0.5625, "0/1@0.50[w0.50] 9/0@0.50 9/0@0.50"},
         {95, 103, counting, 0.375, "9 8"},
+        // Past the ends, a count nudges on by half a step at most, and never below zero.
+        {0, 999, counting, 1.1, "9/0@0.50 9/0@0.50 9/0@0.50"},
+        {2, 0, counting, 1.1, "0"},
         {-2, 2, counting, 0.375, "-[w0.50] 1/0@-0.50"},
         {-2, 2, counting, 0.625, "0/1@0.50"},
         {0.98, 1.02, counting, 0.375, "0/1@0.50 . 9/0@0.50 9/0@0.50", 2},
@@ -308,7 +311,7 @@ TEST(Roll, TakesOverFromTheScreenWhenInterrupted)
     const Case cases[] = {
         {0, 99, plain, 0.3, 50, plain},           {0, 99, plain, 0.3, 50, {Direction::Up, false}},
         {0, 1000, counting, 0.5, 200, counting},  {0, 1000, counting, 0.5, 200, plain},
-        {12, 98, plain, 0.5, 40, counting},       {99, 100, plain, 0.5, 5, plain},
+        {12, 98, plain, 0.3, 40, counting},       {99, 100, plain, 0.5, 5, plain},
         {99, 100, counting, 0.7, 5, counting},    {5, -5, plain, 0.5, 7, counting},
         {-20, 20, counting, 0.45, -30, counting}, {10, 20, plain, 1.1, 30, plain},
         {10, 20, counting, 1, 30, counting},
