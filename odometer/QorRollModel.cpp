@@ -53,10 +53,6 @@ struct Key
     {
         return std::tie(a.part, a.rank, a.minor) < std::tie(b.part, b.rank, b.minor);
     }
-    friend bool operator==(const Key& a, const Key& b)
-    {
-        return a.part == b.part && a.rank == b.rank && a.minor == b.minor;
-    }
 };
 
 // One position as it stands at a moment.
