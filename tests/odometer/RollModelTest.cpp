@@ -273,6 +273,11 @@ TEST(Roll, StartsOnTheScreenAndEndsOnTheSettledText)
         {1e20, -1e20, {Direction::Auto, true}, "en_US", 3},
         {huge, huge + 2048, {Direction::Auto, true}, "he_IL", 0},
         {0, 5, {Direction::Auto, false}, "ccp_BD", 1},
+        {-std::numeric_limits<double>::max(),
+         std::numeric_limits<double>::max(),
+         {Direction::Auto, true},
+         "en_US",
+         15},
     };
     const qreal progresses[] = {-1e9,        -0.2, 0.001, 0.37,
                                 0.999,       1.1,  1e9,   std::numeric_limits<qreal>::infinity(),
