@@ -289,6 +289,10 @@ TEST(Roll, StartsOnTheScreenAndEndsOnTheSettledText)
         EXPECT_EQ(r.frame(0), QorRoll::settled(c.from, format).frame(0));
         EXPECT_EQ(r.frame(1), QorRoll::settled(c.to, format).frame(0));
         EXPECT_EQ(r.text().toString(), QorNumberText::format(c.to, format).toString());
+        QString glyphs; // a surrogate pair's two columns read as its character
+        for (const QorRollColumn& column : r.frame(1))
+            glyphs += column.glyph;
+        EXPECT_EQ(glyphs, r.text().toString());
         for (qreal progress : progresses)
             for (const QorRollColumn& column : r.frame(progress)) {
                 EXPECT_TRUE(column.roll > -1 && column.roll < 1) << progress;
