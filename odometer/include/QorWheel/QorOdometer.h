@@ -197,9 +197,9 @@ Q_SIGNALS:
     void alignmentChanged(Qt::Alignment alignment);
 
 protected:
-    /// \reimp Draws the frame and the number.
+    /// Draws the frame and the number.
     void paintEvent(QPaintEvent* event) override;
-    /// \reimp Follows changes of font, palette, style, locale and layout direction.
+    /// Follows changes of font, palette, style, locale and layout direction.
     void changeEvent(QEvent* event) override;
 
 private:
