@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformintegration.h>
 
 #include <benchmark/benchmark.h>
 
@@ -56,10 +59,12 @@ template <typename TWidget> class TTimedPaint : public TWidget
 public:
     using TWidget::TWidget;
     Bench::TTotal Paint;
+    int Paints = 0;
 
 protected:
     void paintEvent(QPaintEvent* Event) override
     {
+        ++Paints;
         const auto t0 = Bench::TStamp::Now();
         TWidget::paintEvent(Event);
         Paint.Add(t0, Bench::TStamp::Now());
@@ -71,8 +76,8 @@ QFont BenchFont()
     return QFont(QStringLiteral("DejaVu Sans"), 14);
 }
 
-// One frame of an eight-digit count (every digit rolling), timed against QLabel::setText of
-// the same text and a repaint, interleaved so that both see the same machine state.
+// One frame of an eight-digit roll (every digit turning), timed against QLabel::setText of a
+// new eight-digit number and its repaint, interleaved so that both see the same machine state.
 void BM_OdometerFrameVsLabel(benchmark::State& State)
 {
     QWidget window;
@@ -83,36 +88,55 @@ void BM_OdometerFrameVsLabel(benchmark::State& State)
     odometer->setDigitCount(8);
     odometer->setGroupSeparatorShown(true);
     odometer->setDuration(1000);
+    odometer->setAnimated(false);
     odometer->setValue(99999999);
+    odometer->setAnimated(true);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     odometer->setGeometry(10, 10, 160, 30);
     label->setGeometry(10, 50, 160, 30);
     window.resize(180, 90);
     if (!Bench::Show(window)) State.SkipWithError("no window");
+    TStepClock clock;
+    QCoreApplication::sendPostedEvents();
     odometer->Paint = {};
     label->Paint = {};
-    TStepClock clock;
+    odometer->Paints = 0;
+    label->Paints = 0;
 
+    // Out of the timing, before each side: the window system has taken every earlier flush, so
+    // that neither side waits for the other's pixels to reach the X server.
+    const auto settle = [] { QGuiApplicationPrivate::platformIntegration()->sync(); };
     double value = 0;
+    int shown = 0; // a new eight-digit text every turn, as the odometer's frame is new
     Bench::TTotal stepTime, odometerTime, labelTime;
+    const auto odometerTurn = [&] {
+        settle();
+        const auto ts = Bench::TStamp::Now();
+        clock.step(16); // Qt's animations move on: shared by every animation of the program
+        const auto t0 = Bench::TStamp::Now();
+        odometer->repaint();
+        const auto t1 = Bench::TStamp::Now();
+        stepTime.Add(ts, t0);
+        odometerTime.Add(t0, t1);
+    };
+    const auto labelTurn = [&] {
+        settle();
+        const auto t0 = Bench::TStamp::Now();
+        label->setText(window.locale().toString(10000000 + ++shown % 89999999));
+        label->repaint();
+        labelTime.Add(t0, Bench::TStamp::Now());
+    };
     for (auto _ : State) {
         if (!odometer->isAnimating()) {
             // 11111111 apart: every one of the eight digits turns.
             value = value >= 88888888 ? 0 : value + 11111111;
             odometer->setValue(value);
         }
-        const auto ts = Bench::TStamp::Now();
-        clock.step(16); // Qt's animations move on: shared by every animation of the program
-        const auto t0 = Bench::TStamp::Now();
-        odometer->repaint();
-        const auto t1 = Bench::TStamp::Now();
-        label->setText(odometer->text());
-        label->repaint();
-        const auto t2 = Bench::TStamp::Now();
-        stepTime.Add(ts, t0);
-        odometerTime.Add(t0, t1);
-        labelTime.Add(t1, t2);
-        label->setText(QString()); // a new text every turn, as the odometer's frame is new
+        odometerTurn();
+        labelTurn();
+        // Out of the timing: what an event loop would have handled by now, so that no queue
+        // of posted events grows from turn to turn.
+        QCoreApplication::sendPostedEvents();
     }
     const double n = static_cast<double>(State.iterations());
     State.counters["step_us"] = stepTime.Wall / n * 1e6;
@@ -121,6 +145,9 @@ void BM_OdometerFrameVsLabel(benchmark::State& State)
     State.counters["ratio"] = odometerTime.Wall / labelTime.Wall;
     State.counters["cpu_ratio"] = odometerTime.Cpu / labelTime.Cpu;
     State.counters["paint_ratio"] = odometer->Paint.Wall / label->Paint.Wall;
+    // Each side paints once a turn; more would mean that one side's repaint drew the other.
+    State.counters["odometer_paints"] = odometer->Paints / n;
+    State.counters["label_paints"] = label->Paints / n;
     State.counters["paint_cpu_ratio"] = odometer->Paint.Cpu / label->Paint.Cpu;
     State.counters["with_step_ratio"] = (stepTime.Wall + odometerTime.Wall) / labelTime.Wall;
 }

@@ -35,6 +35,34 @@ void QorGlyphSet::render(QChar c, Glyph& g) const
     painter.drawText(QPointF(m_pad, m_ascent), QString(c));
 }
 
+const QorGlyphSet::Reel& QorGlyphSet::reel(const QString& digits, qreal width)
+{
+    for (const Reel& reel : m_reels)
+        if (reel.digits == digits && reel.width >= width + 2 * m_pad) return reel;
+    Reel reel;
+    reel.digits = digits;
+    reel.rowPixels = static_cast<int>(std::ceil(m_lineHeight * m_ratio));
+    const int columnPixels = static_cast<int>(std::ceil((width + 2 * m_pad) * m_ratio));
+    reel.width = columnPixels / m_ratio;
+    reel.pixmap = QPixmap(columnPixels, reel.rowPixels * 12);
+    reel.pixmap.setDevicePixelRatio(m_ratio);
+    reel.pixmap.fill(Qt::transparent);
+    QPainter painter(&reel.pixmap);
+    painter.setFont(m_font);
+    painter.setPen(QColor::fromRgba64(m_color));
+    const QFontMetricsF metrics(m_font);
+    for (int row = 0; row < 12; ++row) {
+        const QChar digit = digits.at((row + 9) % 10);
+        const qreal top = row * reel.rowPixels / m_ratio;
+        painter.drawText(
+            QPointF((reel.width - metrics.horizontalAdvance(digit)) / 2, top + m_ascent),
+            QString(digit));
+    }
+    painter.end();
+    m_reels.push_back(std::move(reel));
+    return m_reels.back();
+}
+
 std::shared_ptr<QorGlyphSet> QorGlyphSet::find(const QFont& font, QRgba64 color, qreal ratio)
 {
     // Most recent first; a window rarely shows more than a few fonts and colours at once.

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QorGlyphSet
 {
@@ -38,6 +39,18 @@ public:
         if (!g.rendered) render(c, g);
         return g;
     }
+    // The ten digits stacked in rolling order, 9 0 1 ... 9 0, one line apart in device pixels
+    // and centred in a place `width` wide: a digit on its way to a neighbour is one blit of two
+    // adjacent rows.
+    struct Reel
+    {
+        QPixmap pixmap;
+        QString digits; // the locale's, 0 to 9
+        qreal width = 0;
+        int rowPixels = 0;
+    };
+    const Reel& reel(const QString& digits, qreal width);
+
     qreal lineHeight() const { return m_lineHeight; }
     // How far a glyph's pixmap reaches left of its advance.
     qreal pad() const { return m_pad; }
@@ -53,4 +66,5 @@ private:
     qreal m_pad;
     std::array<Glyph, 256> m_latin;
     QHash<char16_t, Glyph> m_other;
+    std::vector<Reel> m_reels; // one per locale's digits and place width; rarely more than one
 };

@@ -85,13 +85,14 @@ public:
 
     // ---- Size and drawing ----
     qreal digitWidth();
-    qreal advance(QChar c, QorGlyphSet& set);
     qreal cellWidth(const QorRollColumn& column);
     void updateSizeHint();
     void ensureGlyphs(qreal ratio);
     QPointF origin(const QVector<QorRollColumn>& columns, qreal lineHeight);
     void drawColumns(QPainter& painter, const QVector<QorRollColumn>& columns);
     void drawColumn(QPainter& painter, const QorRollColumn& column, const QRectF& cell);
+    bool drawFromReel(QPainter& painter, const QorRollColumn& column, const QRectF& cell,
+                      QorGlyphSet& set);
     void drawClipped(QPainter& painter, QorGlyphSet& set, QChar c, const QRectF& cell, qreal dy,
                      const QRectF& clip);
 
@@ -112,6 +113,7 @@ public:
     Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter;
 
     qreal widestDigit = -1;              // of the font and the locale's digits; -1 until measured
+    QString digits;                      // the locale's, 0 to 9, when each is one character
     QSize content;                       // the size hint's text, without frame and margins
     std::shared_ptr<QorGlyphSet> glyphs; // the digits' colour
     std::shared_ptr<QorGlyphSet> fractionGlyphs; // the decimals' colour
@@ -208,16 +210,16 @@ qreal QorOdometer::Private::digitWidth()
     if (widestDigit < 0) {
         const QFontMetricsF metrics(q->font());
         widestDigit = 0;
-        for (int digit = 0; digit <= 9; ++digit)
-            for (const QChar c : format.locale.toString(digit))
+        digits.clear();
+        for (int digit = 0; digit <= 9; ++digit) {
+            const QString written = format.locale.toString(digit);
+            for (const QChar c : written)
                 widestDigit = std::max(widestDigit, metrics.horizontalAdvance(c));
+            digits += written;
+        }
+        if (digits.size() != 10) digits.clear();
     }
     return widestDigit;
-}
-
-qreal QorOdometer::Private::advance(QChar c, QorGlyphSet& set)
-{
-    return c.isDigit() ? digitWidth() : set.glyph(c).advance;
 }
 
 // A digit's place is as wide as the widest digit, so that the number never shifts in a roll.
@@ -281,6 +283,7 @@ void QorOdometer::Private::drawColumns(QPainter& painter, const QVector<QorRollC
 {
     const qreal lineHeight = glyphs->lineHeight();
     const qreal ratio = glyphs->ratio();
+    digitWidth(); // measures the locale's digits for the reel
     const QPointF at = origin(columns, lineHeight);
     const qreal top = Snap(at.y(), ratio);
     qreal x = at.x();
@@ -306,7 +309,9 @@ void QorOdometer::Private::drawColumn(QPainter& painter, const QorRollColumn& co
     const bool fading = column.opacity < 1;
     if (fading) painter.setOpacity(column.opacity);
     const qreal h = cell.height();
-    if (column.roll == 0) {
+    if (drawFromReel(painter, column, cell, set)) {
+        // one blit did it
+    } else if (column.roll == 0) {
         drawClipped(painter, set, column.glyph, cell, 0, clip);
     } else {
         drawClipped(painter, set, column.glyph, cell, -column.roll * h, clip);
@@ -316,6 +321,27 @@ void QorOdometer::Private::drawColumn(QPainter& painter, const QorRollColumn& co
     if (fading) painter.setOpacity(1);
 }
 
+// A whole digit's place on its way to a neighbouring digit, or at rest: one blit of the reel.
+bool QorOdometer::Private::drawFromReel(QPainter& painter, const QorRollColumn& column,
+                                        const QRectF& cell, QorGlyphSet& set)
+{
+    if (column.width < 1 || digits.isEmpty()) return false;
+    const int at = digits.indexOf(column.glyph);
+    if (at < 0) return false;
+    if (column.roll != 0 &&
+        column.incoming != digits.at(column.roll > 0 ? (at + 1) % 10 : (at + 9) % 10))
+        return false;
+    const QorGlyphSet::Reel& reel = set.reel(digits, digitWidth());
+    const qreal ratio = set.ratio();
+    // Row 0 holds the 9 before 0: digit `at` stands in row at + 1.
+    const int y = static_cast<int>(std::round((at + 1 + column.roll) * reel.rowPixels));
+    const QRectF source(0, y, reel.pixmap.width(), reel.rowPixels);
+    const QRectF target(Snap(cell.center().x() - reel.width / 2, ratio), cell.top(), reel.width,
+                        reel.rowPixels / ratio);
+    painter.drawPixmap(target, reel.pixmap, source);
+    return true;
+}
+
 void QorOdometer::Private::drawClipped(QPainter& painter, QorGlyphSet& set, QChar c,
                                        const QRectF& cell, qreal dy, const QRectF& clip)
 {
@@ -323,9 +349,7 @@ void QorOdometer::Private::drawClipped(QPainter& painter, QorGlyphSet& set, QCha
     if (glyph.pixmap.isNull()) return;
     const qreal ratio = set.ratio();
     // Centred in its place, on whole device pixels, so that the blit copies pixels unscaled.
-    const QPointF topLeft(Snap(cell.center().x() - advance(c, set) / 2 - set.pad() +
-                                   (advance(c, set) - glyph.advance) / 2,
-                               ratio),
+    const QPointF topLeft(Snap(cell.center().x() - glyph.advance / 2 - set.pad(), ratio),
                           Snap(cell.top() + dy, ratio));
     const QRectF box(topLeft, glyph.pixmap.deviceIndependentSize());
     const QRectF visible = box & clip;
@@ -583,7 +607,8 @@ QSize QorOdometer::minimumSizeHint() const
 void QorOdometer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    drawFrame(&painter);
+    // A frame of no shape draws nothing, unless a style sheet gives it a border.
+    if (frameShape() != QFrame::NoFrame || testAttribute(Qt::WA_StyleSheet)) drawFrame(&painter);
     d->ensureGlyphs(painter.device()->devicePixelRatioF());
     d->drawColumns(painter, d->roll.frame(d->progress()));
 }
