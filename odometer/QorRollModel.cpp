@@ -83,6 +83,12 @@ qreal clamp01(qreal v)
     return std::clamp<qreal>(v, 0, 1);
 }
 
+// Held in 0..1 before it narrows, as a count can be far beyond a double's range.
+qreal unit(Real v)
+{
+    return static_cast<qreal>(std::clamp<Real>(v, 0, 1));
+}
+
 qreal sanitizedProgress(qreal progress)
 {
     return std::isnan(progress) ? 1 : std::clamp<qreal>(progress, -1, 2);
@@ -338,12 +344,12 @@ Real QorRoll::Data::counterPos(const Key& key, const QVector<Real>& wheels) cons
 qreal QorRoll::Data::counterWidth(const Key& key, const Path& path, Real count,
                                   const QVector<Real>& wheels) const
 {
-    if (key.part == Part::Sign) return clamp01(static_cast<qreal>(-count));
+    if (key.part == Part::Sign) return unit(-count);
     if (key.part != Part::Integer) return path.to.width;
     // Leading places, and the separators to their right, come in as their digit rolls in.
     const int place = key.isDigit() ? key.integerPlace() : key.separatorPlaces();
     if (place < digitCount) return 1;
-    return clamp01(static_cast<qreal>(counterPos({Part::Integer, -(2 * place + 1), 0}, wheels)));
+    return unit(counterPos({Part::Integer, -(2 * place + 1), 0}, wheels));
 }
 
 void QorRoll::Data::addCountingOffsets()

@@ -273,6 +273,11 @@ TEST(Roll, StartsOnTheScreenAndEndsOnTheSettledText)
         {1e20, -1e20, {Direction::Auto, true}, "en_US", 3},
         {huge, huge + 2048, {Direction::Auto, true}, "he_IL", 0},
         {0, 5, {Direction::Auto, false}, "ccp_BD", 1},
+        {-std::numeric_limits<double>::max(),
+         std::numeric_limits<double>::max(),
+         {Direction::Auto, true},
+         "en_US",
+         15},
     };
     const qreal progresses[] = {-1e9,        -0.2, 0.001, 0.37,
                                 0.999,       1.1,  1e9,   std::numeric_limits<qreal>::infinity(),
@@ -284,6 +289,10 @@ TEST(Roll, StartsOnTheScreenAndEndsOnTheSettledText)
         EXPECT_EQ(r.frame(0), QorRoll::settled(c.from, format).frame(0));
         EXPECT_EQ(r.frame(1), QorRoll::settled(c.to, format).frame(0));
         EXPECT_EQ(r.text().toString(), QorNumberText::format(c.to, format).toString());
+        QString glyphs; // a surrogate pair's two columns read as its character
+        for (const QorRollColumn& column : r.frame(1))
+            glyphs += column.glyph;
+        EXPECT_EQ(glyphs, r.text().toString());
         for (qreal progress : progresses)
             for (const QorRollColumn& column : r.frame(progress)) {
                 EXPECT_TRUE(column.roll > -1 && column.roll < 1) << progress;

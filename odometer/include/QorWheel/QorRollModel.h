@@ -12,14 +12,14 @@
 #include <memory>
 
 /// How a number is written: the locale's digits, signs and separators, as QDoubleSpinBox writes
-/// them, with a minimum count of integer digits.
+/// them, with a minimum count of integer digits. Counts outside their range are held at its ends.
 struct QORWHEEL_EXPORT QorNumberFormat
 {
     static constexpr int MaxDecimals = 15;   ///< A double holds no more decimal places exactly.
     static constexpr int MaxDigitCount = 32; ///< The widest zero padding that can be asked for.
 
     QLocale locale;                   ///< Digits, sign, decimal point and group separator.
-    int decimals = 0;                 ///< 0..MaxDecimals; held there when outside.
+    int decimals = 0;                 ///< 0..MaxDecimals.
     int digitCount = 1;               ///< 1..MaxDigitCount: integer digits, padded with zeros.
     bool groupSeparatorShown = false; ///< The locale's group separators between the digits.
     QString prefix;                   ///< Written before the sign.
