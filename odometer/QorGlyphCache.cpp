@@ -18,12 +18,13 @@ QorGlyphSet::QorGlyphSet(const QFont& font, QRgba64 color, qreal ratio)
     m_pad = std::ceil(m_lineHeight / 3);
 }
 
-void QorGlyphSet::render(QChar c, Glyph& g) const
+void QorGlyphSet::render(char32_t c, Glyph& g) const
 {
     g.rendered = true;
+    const QString text = QString::fromUcs4(&c, 1);
     const QFontMetricsF metrics(m_font);
-    g.advance = metrics.horizontalAdvance(c);
-    if (c.isSpace() || c.category() == QChar::Other_Format) return;
+    g.advance = metrics.horizontalAdvance(text);
+    if (QChar::isSpace(c) || QChar::category(c) == QChar::Other_Format) return;
     const QSize pixels(static_cast<int>(std::ceil((g.advance + 2 * m_pad) * m_ratio)),
                        static_cast<int>(std::ceil(m_lineHeight * m_ratio)));
     g.pixmap = QPixmap(pixels);
@@ -32,7 +33,7 @@ void QorGlyphSet::render(QChar c, Glyph& g) const
     QPainter painter(&g.pixmap);
     painter.setFont(m_font);
     painter.setPen(QColor::fromRgba64(m_color));
-    painter.drawText(QPointF(m_pad, m_ascent), QString(c));
+    painter.drawText(QPointF(m_pad, m_ascent), text);
 }
 
 const QorGlyphSet::Reel& QorGlyphSet::reel(const QString& digits, qreal width)

@@ -33,9 +33,10 @@ public:
     QRgba64 color() const { return m_color; }
     qreal ratio() const { return m_ratio; }
 
-    const Glyph& glyph(QChar c)
+    // A character by its code point, so that one beyond the first plane is one glyph.
+    const Glyph& glyph(char32_t c)
     {
-        Glyph& g = c.unicode() < m_latin.size() ? m_latin[c.unicode()] : m_other[c.unicode()];
+        Glyph& g = c < m_latin.size() ? m_latin[c] : m_other[c];
         if (!g.rendered) render(c, g);
         return g;
     }
@@ -56,7 +57,7 @@ public:
     qreal pad() const { return m_pad; }
 
 private:
-    void render(QChar c, Glyph& g) const;
+    void render(char32_t c, Glyph& g) const;
 
     QFont m_font;
     QRgba64 m_color;
@@ -65,6 +66,6 @@ private:
     qreal m_lineHeight;
     qreal m_pad;
     std::array<Glyph, 256> m_latin;
-    QHash<char16_t, Glyph> m_other;
+    QHash<char32_t, Glyph> m_other;
     std::vector<Reel> m_reels; // one per locale's digits and place width; rarely more than one
 };

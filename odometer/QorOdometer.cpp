@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
+#include <QVarLengthArray>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -64,6 +65,40 @@ qreal Snap(qreal x, qreal ratio)
     return std::round(x * ratio) / ratio;
 }
 
+// One character's place on screen: a column of the model, or two for a character beyond the
+// first plane, which the model gives as its two halves in a row.
+struct Place
+{
+    char32_t glyph;
+    char32_t incoming;
+    const QorRollColumn* column; // the first of the two
+};
+using Places = QVarLengthArray<Place, 32>;
+
+char32_t Joined(QChar high, QChar low)
+{
+    return high.isHighSurrogate() && low.isLowSurrogate() ? QChar::surrogateToUcs4(high, low)
+                                                          : high.unicode();
+}
+
+Places PlacesOf(const QVector<QorRollColumn>& columns)
+{
+    Places places;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QorRollColumn& column = columns[i];
+        Place place{column.glyph.unicode(), column.incoming.unicode(), &column};
+        if (i + 1 < columns.size() &&
+            (column.glyph.isHighSurrogate() || column.incoming.isHighSurrogate())) {
+            const QorRollColumn& low = columns[i + 1];
+            place.glyph = Joined(column.glyph, low.glyph);
+            place.incoming = Joined(column.incoming, low.incoming);
+            if (place.glyph > 0xFFFF || place.incoming > 0xFFFF) ++i;
+        }
+        places.append(place);
+    }
+    return places;
+}
+
 } // namespace
 
 class QorOdometer::Private
@@ -85,15 +120,14 @@ public:
 
     // ---- Size and drawing ----
     qreal digitWidth();
-    qreal cellWidth(const QorRollColumn& column);
+    qreal cellWidth(const Place& place);
     void updateSizeHint();
     void ensureGlyphs(qreal ratio);
-    QPointF origin(const QVector<QorRollColumn>& columns, qreal lineHeight);
+    QPointF origin(const Places& places, qreal lineHeight);
     void drawColumns(QPainter& painter, const QVector<QorRollColumn>& columns);
-    void drawColumn(QPainter& painter, const QorRollColumn& column, const QRectF& cell);
-    bool drawFromReel(QPainter& painter, const QorRollColumn& column, const QRectF& cell,
-                      QorGlyphSet& set);
-    void drawClipped(QPainter& painter, QorGlyphSet& set, QChar c, const QRectF& cell, qreal dy,
+    void drawColumn(QPainter& painter, const Place& place, const QRectF& cell);
+    bool drawFromReel(QPainter& painter, const Place& place, const QRectF& cell, QorGlyphSet& set);
+    void drawClipped(QPainter& painter, QorGlyphSet& set, char32_t c, const QRectF& cell, qreal dy,
                      const QRectF& clip);
 
     QorOdometer* const q;
@@ -213,8 +247,7 @@ qreal QorOdometer::Private::digitWidth()
         digits.clear();
         for (int digit = 0; digit <= 9; ++digit) {
             const QString written = format.locale.toString(digit);
-            for (const QChar c : written)
-                widestDigit = std::max(widestDigit, metrics.horizontalAdvance(c));
+            widestDigit = std::max(widestDigit, metrics.horizontalAdvance(written));
             digits += written;
         }
         if (digits.size() != 10) digits.clear();
@@ -223,19 +256,20 @@ qreal QorOdometer::Private::digitWidth()
 }
 
 // A digit's place is as wide as the widest digit, so that the number never shifts in a roll.
-qreal QorOdometer::Private::cellWidth(const QorRollColumn& column)
+qreal QorOdometer::Private::cellWidth(const Place& place)
 {
-    if (column.glyph.isDigit() || column.incoming.isDigit()) return digitWidth();
-    QorGlyphSet& set = column.fraction ? *fractionGlyphs : *glyphs;
-    return std::max(set.glyph(column.glyph).advance, set.glyph(column.incoming).advance);
+    if (QChar::isDigit(place.glyph) || QChar::isDigit(place.incoming)) return digitWidth();
+    QorGlyphSet& set = place.column->fraction ? *fractionGlyphs : *glyphs;
+    return std::max(set.glyph(place.glyph).advance, set.glyph(place.incoming).advance);
 }
 
 void QorOdometer::Private::updateSizeHint()
 {
     const QFontMetricsF metrics(q->font());
     qreal width = 0;
-    for (const QChar c : text)
-        width += c.isDigit() ? digitWidth() : metrics.horizontalAdvance(c);
+    for (const char32_t c : text.toUcs4())
+        width +=
+            QChar::isDigit(c) ? digitWidth() : metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
     const QSize size(static_cast<int>(std::ceil(width)),
                      static_cast<int>(std::ceil(metrics.height())));
     if (size == content) return;
@@ -259,11 +293,11 @@ void QorOdometer::Private::ensureGlyphs(qreal ratio)
 }
 
 // The top left of the line of text, placed in the contents by the alignment.
-QPointF QorOdometer::Private::origin(const QVector<QorRollColumn>& columns, qreal lineHeight)
+QPointF QorOdometer::Private::origin(const Places& places, qreal lineHeight)
 {
     qreal width = 0;
-    for (const QorRollColumn& column : columns)
-        width += cellWidth(column) * column.width;
+    for (const Place& place : places)
+        width += cellWidth(place) * place.column->width;
     const QRectF area = q->contentsRect();
     const Qt::Alignment align = QStyle::visualAlignment(q->layoutDirection(), alignment);
     qreal x = area.left();
@@ -284,13 +318,15 @@ void QorOdometer::Private::drawColumns(QPainter& painter, const QVector<QorRollC
     const qreal lineHeight = glyphs->lineHeight();
     const qreal ratio = glyphs->ratio();
     digitWidth(); // measures the locale's digits for the reel
-    const QPointF at = origin(columns, lineHeight);
+    const Places places = PlacesOf(columns);
+    const QPointF at = origin(places, lineHeight);
     const qreal top = Snap(at.y(), ratio);
     qreal x = at.x();
-    for (const QorRollColumn& column : columns) {
-        const qreal width = cellWidth(column) * column.width;
+    for (const Place& place : places) {
+        const QorRollColumn& column = *place.column;
+        const qreal width = cellWidth(place) * column.width;
         if (width > 0 && column.opacity > 0)
-            drawColumn(painter, column,
+            drawColumn(painter, place,
                        QRectF(QPointF(Snap(x, ratio), top),
                               QPointF(Snap(x + width, ratio), top + lineHeight)));
         x += width;
@@ -299,9 +335,9 @@ void QorOdometer::Private::drawColumns(QPainter& painter, const QVector<QorRollC
 
 // One place: its glyph, or the two glyphs that pass through it, cut to its line; a place that
 // enters or leaves fades and is cut to its share of the width.
-void QorOdometer::Private::drawColumn(QPainter& painter, const QorRollColumn& column,
-                                      const QRectF& cell)
+void QorOdometer::Private::drawColumn(QPainter& painter, const Place& place, const QRectF& cell)
 {
+    const QorRollColumn& column = *place.column;
     QorGlyphSet& set = column.fraction ? *fractionGlyphs : *glyphs;
     const bool whole = column.width >= 1;
     // A whole place lets ink reach past it sideways; only its top and bottom cut.
@@ -309,27 +345,29 @@ void QorOdometer::Private::drawColumn(QPainter& painter, const QorRollColumn& co
     const bool fading = column.opacity < 1;
     if (fading) painter.setOpacity(column.opacity);
     const qreal h = cell.height();
-    if (drawFromReel(painter, column, cell, set)) {
+    if (drawFromReel(painter, place, cell, set)) {
         // one blit did it
     } else if (column.roll == 0) {
-        drawClipped(painter, set, column.glyph, cell, 0, clip);
+        drawClipped(painter, set, place.glyph, cell, 0, clip);
     } else {
-        drawClipped(painter, set, column.glyph, cell, -column.roll * h, clip);
+        drawClipped(painter, set, place.glyph, cell, -column.roll * h, clip);
         const qreal enter = column.roll > 0 ? 1 - column.roll : -1 - column.roll;
-        drawClipped(painter, set, column.incoming, cell, enter * h, clip);
+        drawClipped(painter, set, place.incoming, cell, enter * h, clip);
     }
     if (fading) painter.setOpacity(1);
 }
 
 // A whole digit's place on its way to a neighbouring digit, or at rest: one blit of the reel.
-bool QorOdometer::Private::drawFromReel(QPainter& painter, const QorRollColumn& column,
-                                        const QRectF& cell, QorGlyphSet& set)
+bool QorOdometer::Private::drawFromReel(QPainter& painter, const Place& place, const QRectF& cell,
+                                        QorGlyphSet& set)
 {
-    if (column.width < 1 || digits.isEmpty()) return false;
-    const int at = digits.indexOf(column.glyph);
+    const QorRollColumn& column = *place.column;
+    if (column.width < 1 || digits.isEmpty() || place.glyph > 0xFFFF || place.incoming > 0xFFFF)
+        return false;
+    const int at = digits.indexOf(QChar(static_cast<char16_t>(place.glyph)));
     if (at < 0) return false;
     if (column.roll != 0 &&
-        column.incoming != digits.at(column.roll > 0 ? (at + 1) % 10 : (at + 9) % 10))
+        place.incoming != digits.at(column.roll > 0 ? (at + 1) % 10 : (at + 9) % 10).unicode())
         return false;
     const QorGlyphSet::Reel& reel = set.reel(digits, digitWidth());
     const qreal ratio = set.ratio();
@@ -342,7 +380,7 @@ bool QorOdometer::Private::drawFromReel(QPainter& painter, const QorRollColumn& 
     return true;
 }
 
-void QorOdometer::Private::drawClipped(QPainter& painter, QorGlyphSet& set, QChar c,
+void QorOdometer::Private::drawClipped(QPainter& painter, QorGlyphSet& set, char32_t c,
                                        const QRectF& cell, qreal dy, const QRectF& clip)
 {
     const QorGlyphSet::Glyph& glyph = set.glyph(c);

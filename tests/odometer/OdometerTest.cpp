@@ -589,6 +589,38 @@ TEST_F(OdometerPixels, DrawsAtTheDevicePixelRatio)
     EXPECT_LE(ink.height(), metrics.height() * ratio + 1);
 }
 
+// A character beyond the first plane comes from the model as its two halves; it is measured and
+// drawn as the one character that it is.
+TEST_F(OdometerPixels, DrawsACharacterBeyondTheFirstPlaneWhole)
+{
+    const QString outside = QString::fromUcs4(U"\U0001D538"); // DOUBLE-STRUCK CAPITAL A
+    odometer.setAnimated(false);
+    odometer.setValue(7);
+    const int plain = odometer.sizeHint().width();
+    odometer.setPrefix(outside);
+    const qreal advance = QFontMetricsF(odometer.font()).horizontalAdvance(outside);
+    EXPECT_NEAR(odometer.sizeHint().width() - plain, advance, 1.0);
+
+    // Its ink is the font's drawing of the character: as wide as drawText makes it.
+    const auto dark = [](QColor c) { return c.lightness() < 160; };
+    const QImage image = shot();
+    const qreal ratio = image.devicePixelRatio();
+    QImage reference(image.size(), QImage::Format_ARGB32_Premultiplied);
+    reference.setDevicePixelRatio(ratio);
+    reference.fill(Qt::white);
+    QPainter painter(&reference);
+    painter.setFont(odometer.font());
+    painter.drawText(QPointF(4, QFontMetricsF(odometer.font()).ascent()), outside);
+    painter.end();
+    const QRect drawn = InkOf(image, dark);
+    const QRect expected = InkOf(reference, dark);
+    ASSERT_FALSE(expected.isEmpty());
+    ASSERT_FALSE(drawn.isEmpty());
+    // The odometer's ink holds the character and the digit 7 after it.
+    EXPECT_GE(drawn.width(), expected.width());
+    EXPECT_EQ(drawn.height() >= expected.height() - 1, true);
+}
+
 // Placed by the alignment within the frame.
 TEST_F(OdometerPixels, AlignmentPlacesTheNumber)
 {
