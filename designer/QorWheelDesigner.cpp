@@ -2,6 +2,7 @@
 
 #include <QorWheel/Classes.h>
 #include <QorWheel/QorFloatWheel.h>
+#include <QorWheel/QorOdometer.h>
 #include <QorWheel/QorRoller.h>
 #include <QorWheel/QorWheelControl.h>
 
@@ -67,7 +68,10 @@ QIcon TQorWidgetFactory::icon() const
     const std::unique_ptr<QWidget> sample(FEntry.Create(nullptr));
     if (auto* roller = qobject_cast<TQorRoller*>(sample.get()))
         roller->SetValue(7);
-    else if (auto* decimal = qobject_cast<TQorFloatWheel*>(sample.get())) {
+    else if (auto* odometer = qobject_cast<QorOdometer*>(sample.get())) {
+        odometer->setAnimated(false);
+        odometer->setValue(42);
+    } else if (auto* decimal = qobject_cast<TQorFloatWheel*>(sample.get())) {
         decimal->SetDigits(1);
         decimal->SetValue(3.14L);
     } else if (auto* wheel = qobject_cast<TQorWheel*>(sample.get())) {
@@ -103,6 +107,15 @@ TQorWheelDesignerPlugin::TQorWheelDesignerPlugin(QObject* Parent) : QObject(Pare
                        "in their own colour and font (decimalColor, decimalFont)."),
         DomXml(QStringLiteral("TQorFloatWheel"), QStringLiteral("qorFloatWheel"), 70, 24),
         [](QWidget* Parent) { return new TQorFloatWheel(Parent); }}));
+    FFactories.push_back(std::make_unique<TQorWidgetFactory>(TQorWidgetEntry{
+        QStringLiteral("QorOdometer"), QStringLiteral("<QorWheel/QorOdometer.h>"),
+        QStringLiteral("A rolling number"),
+        QStringLiteral("A number that rolls into place when its value changes, formatted with "
+                       "the widget's locale (decimals, prefix, suffix, group separators), in its "
+                       "own font and palette; it rolls up, down or the shortest way, or counts "
+                       "through every number between."),
+        DomXml(QStringLiteral("QorOdometer"), QStringLiteral("odometer"), 80, 28),
+        [](QWidget* Parent) { return new QorOdometer(Parent); }}));
 }
 
 TQorWheelDesignerPlugin::~TQorWheelDesignerPlugin() = default;

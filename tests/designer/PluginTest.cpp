@@ -4,6 +4,7 @@
 #include <QorWheel/QorTimingThread.h>
 
 #include <QDir>
+#include <QMetaProperty>
 #include <QPluginLoader>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -62,9 +63,9 @@ protected:
     static inline QList<QDesignerCustomWidgetInterface*> Entries;
 };
 
-TEST_F(DesignerPlugin, OffersTheThreeControls)
+TEST_F(DesignerPlugin, OffersEveryControl)
 {
-    ASSERT_EQ(Entries.size(), 3);
+    ASSERT_EQ(Entries.size(), 4);
 }
 
 TEST_P(DesignerPlugin, EntryDescribesTheControl)
@@ -136,11 +137,27 @@ TEST_P(DesignerPlugin, MakesControlsInTheDesignTimeState)
     EXPECT_EQ(ThreadCount(), idle);
 }
 
+// Designer's property editor lists what the meta-object calls designable.
+TEST_F(DesignerPlugin, ShowsTheOdometersProperties)
+{
+    QWidget form;
+    std::unique_ptr<QWidget> odometer(Entry("QorOdometer")->createWidget(&form));
+    ASSERT_TRUE(odometer);
+    const QMetaObject* meta = odometer->metaObject();
+    for (const char* name :
+         {"value", "decimals", "prefix", "suffix", "groupSeparatorShown", "digitCount", "duration",
+          "direction", "counting", "animated", "fractionColor", "alignment", "text"}) {
+        const QMetaProperty property = meta->property(meta->indexOfProperty(name));
+        EXPECT_TRUE(property.isValid() && property.isDesignable()) << name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Designer, DesignerPlugin,
     ::testing::Values(TEntry{"TQorRoller", "<QorWheel/QorRoller.h>", "7"},
                       TEntry{"TQorWheel", "<QorWheel/QorWheelControl.h>", "4321"},
-                      TEntry{"TQorFloatWheel", "<QorWheel/QorFloatWheel.h>", "12.5"}),
+                      TEntry{"TQorFloatWheel", "<QorWheel/QorFloatWheel.h>", "12.5"},
+                      TEntry{"QorOdometer", "<QorWheel/QorOdometer.h>", "12.5"}),
     [](const auto& info) { return std::string(info.param.Class); });
 
 } // namespace

@@ -56,6 +56,13 @@ TEST_F(UiLoaderForm, StoredValuesReachTheControls)
     EXPECT_EQ(hex->property("Value").toInt(), 11);
     EXPECT_NEAR(price->property("value").toDouble(), 12.34, 1e-9);
     EXPECT_EQ(price->property("decimalColor").value<QColor>(), QColor(255, 255, 0));
+
+    QWidget* total = Control("total", "QorOdometer");
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->property("decimals").toInt(), 2);
+    EXPECT_EQ(total->property("prefix").toString(), QStringLiteral("$"));
+    EXPECT_EQ(total->property("value").toDouble(), 1234.5);
+    EXPECT_EQ(total->property("text").toString(), QStringLiteral("$1,234.50"));
 }
 
 TEST_F(UiLoaderForm, LoadedControlsAnimate)

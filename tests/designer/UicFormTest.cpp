@@ -47,6 +47,12 @@ TEST_F(UicForm, StoredValuesReachTheControls)
     EXPECT_TRUE(Ui.price->DecimalFont()->Style() & fsItalic);
     // The decimal font keeps its colour: the form set none.
     EXPECT_EQ(Ui.price->DecimalFont()->Color(), clBlack);
+
+    EXPECT_EQ(Ui.total->decimals(), 2);
+    EXPECT_EQ(Ui.total->prefix(), QStringLiteral("$"));
+    EXPECT_EQ(Ui.total->value(), 1234.5);
+    EXPECT_EQ(Ui.total->direction(), QorOdometer::Shortest);
+    EXPECT_EQ(Ui.total->text(), QStringLiteral("$1,234.50"));
 }
 
 TEST_F(UicForm, ControlsMadeByGeneratedCodeAnimate)

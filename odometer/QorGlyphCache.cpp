@@ -1,0 +1,87 @@
+#include "QorGlyphCache.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+QorGlyphSet::QorGlyphSet(const QFont& font, QRgba64 color, qreal ratio)
+    : m_font(font), m_color(color), m_ratio(ratio)
+{
+    const QFontMetricsF metrics(font);
+    m_ascent = metrics.ascent();
+    m_lineHeight = std::ceil(metrics.height());
+    // Italics and wide strokes reach past the advance; a third of a line covers them.
+    m_pad = std::ceil(m_lineHeight / 3);
+}
+
+void QorGlyphSet::render(char32_t c, Glyph& g) const
+{
+    g.rendered = true;
+    const QString text = QString::fromUcs4(&c, 1);
+    const QFontMetricsF metrics(m_font);
+    g.advance = metrics.horizontalAdvance(text);
+    if (QChar::isSpace(c) || QChar::category(c) == QChar::Other_Format) return;
+    const QSize pixels(static_cast<int>(std::ceil((g.advance + 2 * m_pad) * m_ratio)),
+                       static_cast<int>(std::ceil(m_lineHeight * m_ratio)));
+    g.pixmap = QPixmap(pixels);
+    g.pixmap.setDevicePixelRatio(m_ratio);
+    g.pixmap.fill(Qt::transparent);
+    QPainter painter(&g.pixmap);
+    painter.setFont(m_font);
+    painter.setPen(QColor::fromRgba64(m_color));
+    painter.drawText(QPointF(m_pad, m_ascent), text);
+}
+
+const QorGlyphSet::Reel& QorGlyphSet::reel(const QString& digits, qreal width)
+{
+    for (const Reel& reel : m_reels)
+        if (reel.digits == digits && reel.width >= width + 2 * m_pad) return reel;
+    Reel reel;
+    reel.digits = digits;
+    reel.rowPixels = static_cast<int>(std::ceil(m_lineHeight * m_ratio));
+    const int columnPixels = static_cast<int>(std::ceil((width + 2 * m_pad) * m_ratio));
+    reel.width = columnPixels / m_ratio;
+    reel.pixmap = QPixmap(columnPixels, reel.rowPixels * 12);
+    reel.pixmap.setDevicePixelRatio(m_ratio);
+    reel.pixmap.fill(Qt::transparent);
+    QPainter painter(&reel.pixmap);
+    painter.setFont(m_font);
+    painter.setPen(QColor::fromRgba64(m_color));
+    const QFontMetricsF metrics(m_font);
+    for (int row = 0; row < 12; ++row) {
+        const QChar digit = digits.at((row + 9) % 10);
+        const qreal top = row * reel.rowPixels / m_ratio;
+        painter.drawText(
+            QPointF((reel.width - metrics.horizontalAdvance(digit)) / 2, top + m_ascent),
+            QString(digit));
+    }
+    painter.end();
+    m_reels.push_back(std::move(reel));
+    return m_reels.back();
+}
+
+std::shared_ptr<QorGlyphSet> QorGlyphSet::find(const QFont& font, QRgba64 color, qreal ratio)
+{
+    // Most recent first; a window rarely shows more than a few fonts and colours at once.
+    static std::vector<std::shared_ptr<QorGlyphSet>> sets;
+    // Pixmaps belong to the application: they go with it, not at exit.
+    static const bool cleared = [] {
+        qAddPostRoutine([] { sets.clear(); });
+        return true;
+    }();
+    Q_UNUSED(cleared);
+    constexpr std::size_t kept = 16;
+    const auto it = std::find_if(sets.begin(), sets.end(),
+                                 [&](const auto& set) { return set->matches(font, color, ratio); });
+    if (it != sets.end()) {
+        std::rotate(sets.begin(), it, it + 1);
+        return sets.front();
+    }
+    sets.insert(sets.begin(), std::make_shared<QorGlyphSet>(font, color, ratio));
+    if (sets.size() > kept) sets.pop_back();
+    return sets.front();
+}

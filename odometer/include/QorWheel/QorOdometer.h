@@ -1,0 +1,208 @@
+// A number that rolls into place as on a mechanical counter: the Qt widget.
+#pragma once
+
+#include <QorWheel/QorWheelExport.h>
+
+#include <QtCore/QEasingCurve>
+#include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtWidgets/QFrame>
+
+#include <memory>
+
+/// Shows a number that rolls into place, digit by digit, when its value changes.
+///
+/// A display, as QLCDNumber is: it takes no focus and no input. It formats its value with its
+/// own locale() as QDoubleSpinBox does (decimals, prefix, suffix, group separators), and
+/// paints with its own font() and palette(), so that style sheets reach it. The motion comes
+/// from Qt's animation framework: it runs with every other Qt animation, and nothing wakes
+/// while the number rests.
+///
+/// \code
+/// auto* price = new QorOdometer(parent);
+/// price->setDecimals(2);
+/// price->setPrefix(QStringLiteral("$"));
+/// price->setValue(19.99);
+/// connect(spinBox, &QDoubleSpinBox::valueChanged, price, &QorOdometer::setValue);
+/// \endcode
+///
+/// Input that no setting can show (a value that is not a finite number, decimals or a digit
+/// count out of range, a negative duration) is refused: a warning names the allowed range,
+/// and the widget changes nothing and emits nothing.
+class QORWHEEL_EXPORT QorOdometer : public QFrame
+{
+    Q_OBJECT
+    // The number shown. Default 0; any finite number.
+    Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged)
+    // Digits after the decimal point. Default 0; 0 to 15.
+    Q_PROPERTY(int decimals READ decimals WRITE setDecimals NOTIFY decimalsChanged)
+    // Text before the number, such as a currency sign. Default empty.
+    Q_PROPERTY(QString prefix READ prefix WRITE setPrefix NOTIFY prefixChanged)
+    // Text after the number, such as a unit. Default empty.
+    Q_PROPERTY(QString suffix READ suffix WRITE setSuffix NOTIFY suffixChanged)
+    // Whether the locale's group separators are shown. Default false.
+    Q_PROPERTY(bool groupSeparatorShown READ isGroupSeparatorShown WRITE setGroupSeparatorShown
+                   NOTIFY groupSeparatorShownChanged)
+    // The fewest integer digits, padded with zeros. Default 1; 1 to 32.
+    Q_PROPERTY(int digitCount READ digitCount WRITE setDigitCount NOTIFY digitCountChanged)
+    // The value as shown once the roll has settled.
+    Q_PROPERTY(QString text READ text NOTIFY textChanged)
+    // How long a roll lasts, in milliseconds, at any size. Default 600; 0 or more.
+    Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY durationChanged)
+    // The pace of a roll. Default QEasingCurve::OutCubic.
+    Q_PROPERTY(QEasingCurve easingCurve READ easingCurve WRITE setEasingCurve NOTIFY
+                   easingCurveChanged DESIGNABLE false)
+    // Which way the digits roll. Default Auto.
+    Q_PROPERTY(Direction direction READ direction WRITE setDirection NOTIFY directionChanged)
+    // Whether a roll runs through every number between, as a mechanical counter does.
+    // Default false.
+    Q_PROPERTY(bool counting READ isCounting WRITE setCounting NOTIFY countingChanged)
+    // Whether changes roll at all. Default true.
+    Q_PROPERTY(bool animated READ isAnimated WRITE setAnimated NOTIFY animatedChanged)
+    // Whether a roll is under way.
+    Q_PROPERTY(bool animating READ isAnimating NOTIFY animatingChanged)
+    // The colour of the decimals. Default invalid: the colour of the other digits.
+    Q_PROPERTY(QColor fractionColor READ fractionColor WRITE setFractionColor RESET
+                   unsetFractionColor NOTIFY fractionColorChanged)
+    // Where the number sits in the widget. Default Qt::AlignRight | Qt::AlignVCenter.
+    Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment NOTIFY alignmentChanged)
+
+public:
+    /// Which way the digits roll to their new places.
+    enum Direction {
+        Auto,    ///< Up when the value grows, down when it shrinks.
+        Up,      ///< Every digit rolls upwards, from 9 on to 0.
+        Down,    ///< Every digit rolls downwards, from 0 on to 9.
+        Shortest ///< Each digit rolls the shorter way round.
+    };
+    Q_ENUM(Direction)
+
+    /// A display showing 0.
+    explicit QorOdometer(QWidget* parent = nullptr);
+    ~QorOdometer() override;
+
+    /// The number shown. Default 0; any finite number. Reading it during a roll gives where
+    /// the roll ends.
+    double value() const;
+    /// Digits after the decimal point. Default 0; 0 to 15.
+    int decimals() const;
+    /// \see decimals()
+    void setDecimals(int decimals);
+    /// Text before the number, such as a currency sign. Default empty.
+    QString prefix() const;
+    /// \see prefix()
+    void setPrefix(const QString& prefix);
+    /// Text after the number, such as a unit. Default empty.
+    QString suffix() const;
+    /// \see suffix()
+    void setSuffix(const QString& suffix);
+    /// Whether the locale's group separators are shown. Default false.
+    bool isGroupSeparatorShown() const;
+    /// \see isGroupSeparatorShown()
+    void setGroupSeparatorShown(bool shown);
+    /// The fewest integer digits, padded with zeros. Default 1; 1 to 32.
+    int digitCount() const;
+    /// \see digitCount()
+    void setDigitCount(int count);
+    /// The value as shown once the roll has settled: prefix, the locale's sign, digits and
+    /// separators, suffix.
+    QString text() const;
+
+    /// How long a roll lasts, in milliseconds, at any size and over any distance. Default 600;
+    /// 0 (no roll) or more.
+    int duration() const;
+    /// \see duration()
+    void setDuration(int milliseconds);
+    /// The pace of a roll. Default QEasingCurve::OutCubic; a curve that overshoots rolls the
+    /// digits past their places and back.
+    QEasingCurve easingCurve() const;
+    /// \see easingCurve()
+    void setEasingCurve(const QEasingCurve& curve);
+    /// Which way the digits roll. Default Auto.
+    Direction direction() const;
+    /// \see direction()
+    void setDirection(Direction direction);
+    /// Whether a roll runs through every number between the old value and the new one, as a
+    /// mechanical counter does, still within duration. Default false.
+    bool isCounting() const;
+    /// \see isCounting()
+    void setCounting(bool counting);
+    /// Whether changes roll at all; off, they show at once. Default true.
+    bool isAnimated() const;
+    /// \see isAnimated()
+    void setAnimated(bool animated);
+    /// Whether a roll is under way. Read-only; false at rest.
+    bool isAnimating() const;
+
+    /// The colour of the decimals. Default invalid: they take the colour of the other digits,
+    /// the palette's WindowText.
+    QColor fractionColor() const;
+    /// \see fractionColor()
+    void setFractionColor(const QColor& color);
+    /// Lets the decimals take the colour of the other digits again.
+    void unsetFractionColor();
+    /// Where the number sits in the widget. Default Qt::AlignRight | Qt::AlignVCenter.
+    Qt::Alignment alignment() const;
+    /// \see alignment()
+    void setAlignment(Qt::Alignment alignment);
+
+    /// Whether every odometer of the application shows changes at once, with no roll, as for
+    /// users who ask for reduced motion. Default false. A style whose
+    /// QStyle::SH_Widget_Animation_Duration is 0 has the same effect on its widgets.
+    static bool reducedMotion();
+    /// \see reducedMotion()
+    static void setReducedMotion(bool reduced);
+
+    /// Wide enough for the widest digit at every digit's place, so that a roll never changes
+    /// it; as high as a line of the font.
+    QSize sizeHint() const override;
+    /// \see sizeHint()
+    QSize minimumSizeHint() const override;
+
+public Q_SLOTS:
+    /// Rolls to value; a value that is not a finite number is refused. \see value()
+    void setValue(double value);
+
+Q_SIGNALS:
+    /// \see value()
+    void valueChanged(double value);
+    /// \see decimals()
+    void decimalsChanged(int decimals);
+    /// \see prefix()
+    void prefixChanged(const QString& prefix);
+    /// \see suffix()
+    void suffixChanged(const QString& suffix);
+    /// \see isGroupSeparatorShown()
+    void groupSeparatorShownChanged(bool shown);
+    /// \see digitCount()
+    void digitCountChanged(int count);
+    /// \see text()
+    void textChanged(const QString& text);
+    /// \see duration()
+    void durationChanged(int milliseconds);
+    /// \see easingCurve()
+    void easingCurveChanged(const QEasingCurve& curve);
+    /// \see direction()
+    void directionChanged(QorOdometer::Direction direction);
+    /// \see isCounting()
+    void countingChanged(bool counting);
+    /// \see isAnimated()
+    void animatedChanged(bool animated);
+    /// Emitted once when a roll starts and once when it has settled; a value that arrives
+    /// during a roll carries it on without a signal. \see isAnimating()
+    void animatingChanged(bool animating);
+    /// \see fractionColor()
+    void fractionColorChanged(const QColor& color);
+    /// \see alignment()
+    void alignmentChanged(Qt::Alignment alignment);
+
+protected:
+    /// Draws the frame and the number.
+    void paintEvent(QPaintEvent* event) override;
+    /// Follows changes of font, palette, style, locale and layout direction.
+    void changeEvent(QEvent* event) override;
+
+private:
+    class Private;
+    std::unique_ptr<Private> const d;
+};

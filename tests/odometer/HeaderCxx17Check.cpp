@@ -1,0 +1,21 @@
+// The widget's header alone, compiled as C++17, beside short names of the program's own: it
+// must bring no such name into the global namespace.
+#include <QorWheel/QorOdometer.h>
+
+struct Private
+{
+};
+struct Direction
+{
+};
+enum Shortest { Auto, Up, Down };
+int value, text, d;
+
+static_assert(__cplusplus == 201703L, "this check compiles as C++17");
+
+int check()
+{
+    QorOdometer* odometer = nullptr;
+    (void)odometer;
+    return Private{}, Direction{}, Auto + Up + Down + value + text + d;
+}
