@@ -1,7 +1,8 @@
-// Puts a wheel in a window, sets a value and waits until it has rolled there; exits 0 when it
-// arrived.
+// Puts a wheel and an odometer in a window, sets their values and waits until both have rolled
+// there; exits 0 when they arrived.
 #include "WindowsNames.h"
 
+#include <QorWheel/QorOdometer.h>
 #include <QorWheel/QorWheel.h>
 #include <QorWheel/QorWheelVersion.h>
 
@@ -25,6 +26,9 @@ int main(int argc, char* argv[])
     layout->addWidget(wheel);
     wheel->SetDigits(7);
     wheel->SetSpinDelay(0);
+    auto* odometer = new QorOdometer(&window);
+    layout->addWidget(odometer);
+    odometer->setDuration(50);
     window.show();
 
     QEventLoop loop;
@@ -39,5 +43,16 @@ int main(int argc, char* argv[])
 
     const bool ok = arrived && wheel->Value() == 1234 && !wheel->Spinning();
     std::printf("value %d, %s\n", wheel->Value(), ok ? "arrived" : "did not arrive");
-    return ok ? 0 : 1;
+
+    QEventLoop odometerLoop;
+    QObject::connect(odometer, &QorOdometer::animatingChanged, [&](bool animating) {
+        if (!animating) odometerLoop.quit();
+    });
+    QTimer::singleShot(10000, &odometerLoop, &QEventLoop::quit);
+    odometer->setValue(42);
+    if (odometer->isAnimating()) odometerLoop.exec();
+    const bool rolled = odometer->text() == QLatin1String("42") && !odometer->isAnimating();
+    std::printf("odometer %s, %s\n", qPrintable(odometer->text()),
+                rolled ? "arrived" : "did not arrive");
+    return ok && rolled ? 0 : 1;
 }

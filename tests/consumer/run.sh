@@ -2,8 +2,7 @@
 # The consumer test: installs the libraries into a temporary prefix and builds the program in
 # this folder as a consumer would, then runs it offscreen.
 #   - find_package from the install of the static build tree given here;
-#   - find_package from an install of a shared build;
-#   - add_subdirectory of the source tree (static);
+#   - add_subdirectory of the source tree, shared, and find_package from its install;
 #   - pkg-config, against both installs.
 # Usage: run.sh SOURCE_DIR STATIC_BUILD_DIR WORK_DIR
 set -euo pipefail
@@ -42,17 +41,14 @@ echo "-- install of the static build"
 quiet cmake --install "$static_build" --prefix "$work/static"
 build_consumer find-static -DCMAKE_PREFIX_PATH="$work/static"
 
-echo "-- shared build and its install"
-# Unoptimised: this build checks the packaging, and the plain tree already checks the code.
-quiet cmake -S "$src" -B "$work/shared-build" -G Ninja -DCMAKE_BUILD_TYPE= \
-    -DBUILD_SHARED_LIBS=ON -DQOR_WERROR=ON -DQOR_BUILD_TESTS=OFF -DQOR_BUILD_DEMO=OFF \
-    -DQOR_BUILD_BENCH=OFF -DQOR_BUILD_DESIGNER_PLUGIN=OFF -DQOR_BUILD_DOCS=OFF \
-    -DCMAKE_INSTALL_PREFIX="$work/shared"
-quiet cmake --build "$work/shared-build" -j"$jobs"
-quiet cmake --install "$work/shared-build"
+# The add_subdirectory consumer builds the libraries shared, and its install is the shared
+# package that the find_package and pkg-config consumers then use: one build of the libraries
+# serves both.
+build_consumer subdirectory -DQORWHEEL_SOURCE_DIR="$src" -DQOR_WERROR=ON -DBUILD_SHARED_LIBS=ON \
+    -DQOR_INSTALL=ON -DCMAKE_INSTALL_PREFIX="$work/shared"
+echo "-- install of the shared build"
+quiet cmake --install "$work/subdirectory"
 build_consumer find-shared -DCMAKE_PREFIX_PATH="$work/shared"
-
-build_consumer subdirectory -DQORWHEEL_SOURCE_DIR="$src" -DQOR_WERROR=ON
 
 for kind in static shared; do
     echo "-- consumer: pkg-config, $kind"
