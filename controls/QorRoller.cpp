@@ -1,7 +1,6 @@
 #include <QorWheel/QorRoller.h>
 
 #include <QorWheel/QorTimingThread.h>
-#include <QorWheel/QorWheelControl.h>
 
 #include "QorAccessible.h"
 #include "SystemNames.h"
@@ -12,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -59,8 +59,8 @@ TQorRoller::~TQorRoller()
 
 bool TQorRoller::Registers() const
 {
-    // An owner that is paced itself steps its own rollers.
-    return !ComponentState().Contains(csDesigning) && !dynamic_cast<IQorAnimated*>(Owner());
+    // An owner that drives its rollers steps them itself.
+    return !ComponentState().Contains(csDesigning) && !OwnerDrives();
 }
 
 void TQorRoller::SetValue(std::int8_t NewValue)
@@ -92,12 +92,20 @@ void TQorRoller::SetValue(std::int8_t NewValue)
         if (FRegistered) TQorTimingThread::Wake();
     }
     FTargetChar = DigitToChar(FValue);
-    if (!Spinning()) ValueSettled(this); // nothing rolls: the change has settled
+    if (!Spinning()) Settled(); // nothing rolls: the change has settled
+}
+
+void TQorRoller::Settled()
+{
+    // The digits of a driving owner are the owner's to tell.
+    if (!OwnerDrives()) ValueSettled(this);
 }
 
 void TQorRoller::SetSpinningFlag(bool Value)
 {
-    if (FSpinning.exchange(Value, std::memory_order_acq_rel) != Value) emit spinningChanged(Value);
+    if (FSpinning.exchange(Value, std::memory_order_acq_rel) == Value) return;
+    FArrived = !Value;
+    emit spinningChanged(Value);
 }
 
 void TQorRoller::SetMax(std::int8_t NewMax)
@@ -193,8 +201,9 @@ QSize TQorRoller::minimumSizeHint() const
 
 void TQorRoller::DoStop()
 {
-    ValueSettled(this);
-    emit stopped();
+    Settled();
+    // The signal tells of an arrival; the event fires at every paint at rest.
+    if (std::exchange(FArrived, false)) emit stopped();
     if (FOnStop) FOnStop(this);
 }
 
@@ -330,21 +339,12 @@ void TQorRoller::PaintRestFrame(int X)
     canvas->FillRect(ClientRect());
     canvas->Brush().Style = bsClear;
     canvas->TextOut(X, 0, std::string(1, FShownChar));
-    if (InPaintEvent()) {
-        // Qt's paint cycle cannot survive a handler that frees the roller: report after it,
-        // unless a new roll has begun meanwhile, which reports when it ends.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!Spinning()) GuardEvent([this] { DoStop(); });
-            },
-            Qt::QueuedConnection);
-    } else {
-        QPointer<TQorRoller> alive(this);
-        DoStop();
-        // An OnStop handler may have freed this roller, or have painted it anew.
-        if (!alive || Canvas() != canvas) return;
-    }
+    // A handler that frees the roller inside Qt's paint cycle only marks it (the layer frees it
+    // once Qt is done); elsewhere it is gone at once.
+    QPointer<TQorRoller> alive(this);
+    DoStop();
+    // An OnStop handler may have freed this roller, or have painted it anew.
+    if (!alive || Canvas() != canvas) return;
     if (Focused()) canvas->DrawFocusRect(ClientRect());
 }
 
@@ -432,7 +432,8 @@ void TQorRoller::DoExit()
 
 int TQorRoller::WMNCHitTest(int, int)
 {
-    return dynamic_cast<TQorWheel*>(parentWidget()) ? HTTRANSPARENT : HTCLIENT;
+    // An owner that drives its rollers takes their input.
+    return OwnerDrives() ? HTTRANSPARENT : HTCLIENT;
 }
 
 unsigned TQorRoller::WMGetDlgCode()

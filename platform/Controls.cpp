@@ -391,6 +391,29 @@ TCustomControl::TCustomControl(TComponent* AOwner, QWidget* AParent)
     UpdateBackground();
 }
 
+void TCustomControl::operator delete(TCustomControl* Control, std::destroying_delete_t)
+{
+    // An owner in its destructor frees what it owns at once; one that waits itself does not.
+    const TComponent* owner = Control->Owner();
+    const auto* ownerControl = dynamic_cast<const TCustomControl*>(owner);
+    const bool ownerGoes = owner && owner->ComponentState().Contains(csDestroying) &&
+                           !(ownerControl && ownerControl->FFreeQueued);
+    if (TDeferredFree::Active() && !ownerGoes) {
+        // Gone for events from now on, though whole until the event loop frees it.
+        if (!Control->FFreeQueued) {
+            Control->FFreeQueued = true;
+            Control->IncludeState(csDestroying);
+            Control->hide();
+        }
+        Control->deleteLater();
+        return;
+    }
+    Control->FFreeQueued = false;
+    void* block = dynamic_cast<void*>(Control);
+    Control->~TCustomControl();
+    ::operator delete(block);
+}
+
 TCustomControl::~TCustomControl()
 {
     TDragSession::Abandon(this);
@@ -552,6 +575,7 @@ void TCustomControl::SetParent(QWidget* AParent)
 
 void TCustomControl::PaintNow()
 {
+    if (ComponentState().Contains(csDestroying)) return; // freed, waiting for the event loop
     const qreal ratio = devicePixelRatioF();
     const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
                        static_cast<int>(std::ceil(height() * ratio)));
@@ -699,9 +723,10 @@ void TCustomControl::paintEvent(QPaintEvent*)
         painter.drawImage(QPoint(0, 0), FFrame);
         return;
     }
-    FInPaintEvent = true;
+    // Qt goes on with this widget after the paint: a handler that frees it leaves it to the
+    // event loop.
+    TDeferredFree hold;
     RunPaint(&painter, "Canvas");
-    FInPaintEvent = false;
 }
 
 void TCustomControl::resizeEvent(QResizeEvent*)

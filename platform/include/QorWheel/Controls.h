@@ -11,6 +11,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <new>
 
 class TPopupMenu;
 Q_MOC_INCLUDE(<QorWheel / Menus.h>)
@@ -182,6 +183,11 @@ public:
     TCustomControl(TComponent* AOwner, QWidget* AParent);
     /// Frees what it owns, then leaves its owner and parent.
     ~TCustomControl() override;
+    /// What `delete` does to a control: destroys it at once, or, while a TDeferredFree scope
+    /// lives (Qt's paint cycle), marks it csDestroying, hides it and leaves it to the event
+    /// loop, still owned and parented; it fires no events meanwhile. A control whose owner is
+    /// being destroyed goes at once all the same.
+    static void operator delete(TCustomControl* Control, std::destroying_delete_t);
 
     /// The left edge in the parent, in pixels.
     int Left() const { return x(); }
@@ -303,7 +309,7 @@ public:
     /// Paints at once, also while hidden or empty, so that each call draws exactly one frame.
     /// The frame is painted off screen and then put on screen: at once, or together with the
     /// others when a TPaintBatch is open. A handler that frees the control during the paint
-    /// is safe here.
+    /// is safe here. A control that waits to be freed paints nothing.
     void PaintNow();
 
     /// The result of the hit-test handler, readable for tests.
@@ -382,9 +388,6 @@ protected:
     virtual void Paint() {}
     /// Valid only while Paint runs.
     TCanvas* Canvas() const { return FCanvas; }
-    /// True while Paint runs inside Qt's paint cycle, which cannot survive a handler that
-    /// frees the control: such a handler is better called once the paint is over.
-    bool InPaintEvent() const { return FInPaintEvent; }
 
     /// A key went down: fires OnKeyDown. An override calls it first, then acts on Key.
     virtual void KeyDown(std::uint16_t& Key, TShiftState Shift);
@@ -426,7 +429,8 @@ protected:
     /// Which keys the control wants from its window: 0, or Qor::DlgWantArrows.
     virtual unsigned WMGetDlgCode() { return 0; }
 
-    /// Opens the canvas and runs Paint().
+    /// Opens the canvas and runs Paint(). A control freed meanwhile, by a handler that Paint
+    /// fires, goes once Qt is done with the paint (see TDeferredFree).
     void paintEvent(QPaintEvent* Event) override;
     /// Runs WMSize() after a change of size.
     void resizeEvent(QResizeEvent* Event) override;
@@ -503,8 +507,8 @@ private:
     std::unique_ptr<QPainter> FFramePainter; // open on FFrame from one frame to the next
     bool FFramePending = false;              // the next paint event puts FFrame on screen as it is
     bool FFrameQueued = false;               // FFrame waits for the open TPaintBatch
-    bool FInPaintEvent = false;
-    bool FResizing = false; // a writer is resizing: the size handler runs after it
+    bool FResizing = false;                  // a writer is resizing: the size handler runs after it
+    bool FFreeQueued = false; // freed inside a TDeferredFree scope, waiting for the event loop
     TKeyEvent FOnKeyDown;
     TMouseEvent FOnMouseDown;
     TNotifyEvent FOnEnter;
