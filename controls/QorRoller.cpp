@@ -42,6 +42,7 @@ TQorRoller::TQorRoller(TComponent* AOwner, QWidget* AParent) : TCustomControl(AO
     SetColor(clBlack);
     Font()->SetColor(clWhite);
     SetTabStop(true);
+    SetFocusRepaints(true);
     FBuffer = std::make_unique<TBitmap>();
     FBuffer->SetWidth(Width());
     FBuffer->SetHeight(Height());
@@ -215,11 +216,7 @@ void TQorRoller::DoChange()
 
 void TQorRoller::ValidateRange()
 {
-    if (FMax < FMin) std::swap(FMax, FMin);
-    if (FValue < FMin)
-        FValue = FMin;
-    else if (FValue > FMax)
-        FValue = FMax;
+    OrderRange(FMin, FMax, FValue);
 }
 
 std::int8_t TQorRoller::Following(std::int8_t Digit, bool Forward) const
@@ -416,24 +413,12 @@ void TQorRoller::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 
-void TQorRoller::DoEnter()
-{
-    const QPointer<TQorRoller> alive(this);
-    TCustomControl::DoEnter();
-    if (alive) Invalidate();
-}
-
-void TQorRoller::DoExit()
-{
-    const QPointer<TQorRoller> alive(this);
-    TCustomControl::DoExit();
-    if (alive) Invalidate();
-}
-
 int TQorRoller::WMNCHitTest(int, int)
 {
-    // An owner that drives its rollers takes their input.
-    return OwnerDrives() ? HTTRANSPARENT : HTCLIENT;
+    // A parent that drives its rollers (a wheel) takes their mouse: the parent decides, not the
+    // owner.
+    const auto* parent = qobject_cast<const TCustomControl*>(parentWidget());
+    return parent && parent->DrivesOwned() ? HTTRANSPARENT : HTCLIENT;
 }
 
 unsigned TQorRoller::WMGetDlgCode()

@@ -88,6 +88,7 @@ TQorWheel::TQorWheel(TComponent* AOwner, QWidget* AParent) : TCustomControl(AOwn
     SetColor(clBlack);
     SetCtl3D(true);
     SetTabStop(true);
+    SetFocusRepaints(true);
     Font()->SetColor(clWhite);
     FSpinning.store(false, std::memory_order_relaxed);
     UpdateLayout();
@@ -446,20 +447,6 @@ void TQorWheel::WMSize()
 unsigned TQorWheel::WMGetDlgCode()
 {
     return DLGC_WANTARROWS;
-}
-
-void TQorWheel::DoEnter()
-{
-    const QPointer<TQorWheel> alive(this);
-    TCustomControl::DoEnter();
-    if (alive) Invalidate();
-}
-
-void TQorWheel::DoExit()
-{
-    const QPointer<TQorWheel> alive(this);
-    TCustomControl::DoExit();
-    if (alive) Invalidate();
 }
 
 // ---- Spinning ------------------------------------------------------------------------------

@@ -472,6 +472,30 @@ void TCustomControl::SetFont(const TFont* Value)
     FFont->Assign(Value);
 }
 
+QColor TCustomControl::color() const
+{
+    return ColorToQColor(Color(), palette());
+}
+
+QColor TCustomControl::fontColor() const
+{
+    return ColorToQColor(Font()->Color(), palette());
+}
+
+void TCustomControl::setFontColor(const QColor& Value)
+{
+    // The font writers copy what they get.
+    TFont font;
+    font.Assign(Font());
+    font.SetColor(QColorToColor(Value));
+    SetFont(&font);
+}
+
+QFont TCustomControl::digitFont() const
+{
+    return Font()->ToQFont();
+}
+
 void TCustomControl::SetCtl3D(bool Value)
 {
     FParentCtl3D = false;
@@ -651,14 +675,19 @@ void TCustomControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 
 void TCustomControl::DoEnter()
 {
+    // A handler may free the control.
+    const QPointer<TCustomControl> alive(this);
     emit focusEntered();
-    if (FOnEnter) FOnEnter(this);
+    if (alive && FOnEnter) FOnEnter(this);
+    if (alive && FFocusRepaints) Invalidate();
 }
 
 void TCustomControl::DoExit()
 {
+    const QPointer<TCustomControl> alive(this);
     emit focusExited();
-    if (FOnExit) FOnExit(this);
+    if (alive && FOnExit) FOnExit(this);
+    if (alive && FFocusRepaints) Invalidate();
 }
 
 void TCustomControl::MouseMove(TShiftState Shift, int X, int Y)

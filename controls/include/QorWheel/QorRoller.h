@@ -119,7 +119,7 @@ public:
     void SetColor(Qt::GlobalColor NewColor) { SetColor(QColor(NewColor)); }
     /// Copies NewFont into Font (white on a new roller), then sets the height back to the
     /// roller's own, and repaints. Always acts: the digit's font is as high as the control.
-    void SetFont(const TFont* NewFont);
+    void SetFont(const TFont* NewFont) override;
     /// Typeface and style of a Qt font; the digit keeps its colour and the control's height.
     void SetFont(const QFont& NewFont);
 
@@ -140,16 +140,8 @@ public:
     void setSpinStyle(TSpinStyle Value) { SetSpinStyle(Value); }
     /// Sets AllowPush through its writer (Qt Designer, uic).
     void setAllowPush(bool Value) { SetAllowPush(Value); }
-    /// Color as a Qt type (Qt Designer).
-    QColor color() const;
     /// Sets Color through its writer (Qt Designer, uic).
     void setColor(const QColor& NewColor) { SetColor(NewColor); }
-    /// FontColor as a Qt type (Qt Designer).
-    QColor fontColor() const;
-    /// Sets FontColor through its writer (Qt Designer, uic).
-    void setFontColor(const QColor& NewColor);
-    /// DigitFont as a Qt type (Qt Designer).
-    QFont digitFont() const;
     /// Sets DigitFont through its writer (Qt Designer, uic).
     void setDigitFont(const QFont& NewFont) { SetFont(NewFont); }
     ///@}
@@ -216,14 +208,10 @@ protected:
     /// A left click on the upper third turns the roller up, on the lower third down (while
     /// AllowPush is set); any click then takes the focus if TabStop, and last OnMouseDown fires.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    /// OnEnter, then a repaint that shows the focus rectangle.
-    void DoEnter() override;
-    /// OnExit, then a repaint that takes the focus rectangle away.
-    void DoExit() override;
     /// The font and the off-screen frame follow the new size.
     void WMSize() override;
-    /// Transparent when its owner drives it (a wheel), so that the owner gets the mouse;
-    /// otherwise the client area.
+    /// Transparent when its parent drives its rollers (a wheel: see TComponent::DrivesOwned()),
+    /// so that the parent gets the mouse; otherwise the client area.
     int WMNCHitTest(int X, int Y) override;
     /// Wants the arrow keys, so that its window passes them on instead of moving the focus.
     unsigned WMGetDlgCode() override;

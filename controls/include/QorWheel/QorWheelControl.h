@@ -175,7 +175,7 @@ public:
     /// Copies Value into the digits' font (white on a new wheel; OnChangeFont may choose per
     /// digit) and lays the wheel out anew, which sets the height back to the inner height.
     /// Always acts.
-    void SetFont(const TFont* Value);
+    void SetFont(const TFont* Value) override;
     /// Typeface and style of a Qt font; the digits keep their colour and the wheel's height.
     void SetFont(const QFont& Value);
 
@@ -203,18 +203,10 @@ public:
     void setSmallChange(int Value) { SetSmallChange(Value); }
     /// Sets LargeChange through its writer (Qt Designer, uic).
     void setLargeChange(int Value) { SetLargeChange(Value); }
-    /// Color as a Qt type (Qt Designer).
-    QColor color() const;
     /// Sets Color through its writer (Qt Designer, uic).
     void setColor(const QColor& Value) { SetColor(Value); }
     /// Sets Ctl3D through its writer (Qt Designer, uic).
     void setCtl3D(bool Value) { SetCtl3D(Value); }
-    /// FontColor as a Qt type (Qt Designer).
-    QColor fontColor() const;
-    /// Sets FontColor through its writer (Qt Designer, uic).
-    void setFontColor(const QColor& Value);
-    /// DigitFont as a Qt type (Qt Designer).
-    QFont digitFont() const;
     /// Sets DigitFont through its writer (Qt Designer, uic).
     void setDigitFont(const QFont& Value) { SetFont(Value); }
     ///@}
@@ -344,10 +336,6 @@ protected:
     bool DoMouseWheelDown(TShiftState Shift, int X, int Y) override;
     /// OnMouseDown, then the wheel takes the focus if TabStop, for any button.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    /// OnEnter, then a repaint that shows the focus rectangle.
-    void DoEnter() override;
-    /// OnExit, then a repaint that takes the focus rectangle away.
-    void DoExit() override;
     /// Lays the wheel out for its new size.
     void WMSize() override;
     /// Wants the arrow keys, so that its window passes them on instead of moving the focus.

@@ -86,8 +86,8 @@ public:
     /// component class calls it, while the object is still whole enough to be a parent.
     void DestroyComponents();
 
-    /// Whether this component drives the controls that it owns: it paces their animation and
-    /// takes their input for them, as a wheel does for its rollers.
+    /// Whether this component drives the controls that it owns: it paces their animation, and
+    /// takes the mouse of those that it parents, as a wheel does for its rollers.
     bool DrivesOwned() const { return FDrivesOwned; }
     /// Whether the owner drives this component (see DrivesOwned()): it is then neither paced
     /// on its own nor takes input of its own.

@@ -220,8 +220,9 @@ public:
     void SetParentColor(bool Value) { FParentColor = Value; }
     /// The control's font, owned by it.
     TFont* Font() const { return FFont.get(); }
-    /// Copies Value into Font.
-    void SetFont(const TFont* Value);
+    /// Copies Value into Font. A descendant's font writer (a roller's keeps its height, a
+    /// wheel's lays it out anew) overrides it, and setFontColor goes through it.
+    virtual void SetFont(const TFont* Value);
     /// Whether the control takes its parent's font: true on a new control.
     bool ParentFont() const { return FParentFont; }
     /// Sets ParentFont.
@@ -280,6 +281,14 @@ public:
     void setShowHint(bool Value) { SetShowHint(Value); }
     /// Sets DragMode; the setter that uic's generated code calls.
     void setDragMode(TDragMode Value) { SetDragMode(Value); }
+    /// Color as a Qt colour, a system colour resolved through the palette (Qt Designer).
+    QColor color() const;
+    /// The colour of Font as a Qt colour (Qt Designer).
+    QColor fontColor() const;
+    /// Sets the colour of Font through the font writer, SetFont, with a copy of Font in Value.
+    void setFontColor(const QColor& Value);
+    /// Font as a Qt font (Qt Designer's digitFont of the digit controls).
+    QFont digitFont() const;
 
     /// Parents the control and shows it with its parent unless it is hidden.
     void SetParent(QWidget* AParent);
@@ -399,10 +408,14 @@ protected:
     virtual bool DoMouseWheelUp(TShiftState /*Shift*/, int /*X*/, int /*Y*/) { return false; }
     /// One notch of the mouse wheel down; true when the control used it.
     virtual bool DoMouseWheelDown(TShiftState /*Shift*/, int /*X*/, int /*Y*/) { return false; }
-    /// The focus came: emits focusEntered, then fires OnEnter.
+    /// The focus came: emits focusEntered, then fires OnEnter, then repaints if the control
+    /// draws its own focus rectangle (SetFocusRepaints).
     virtual void DoEnter();
-    /// The focus went: emits focusExited, then fires OnExit.
+    /// The focus went: emits focusExited, then fires OnExit, then repaints as DoEnter does.
     virtual void DoExit();
+    /// Declares that Paint draws a focus rectangle, which a change of focus shows or takes
+    /// away: DoEnter and DoExit then repaint the control after their events.
+    void SetFocusRepaints(bool Value) { FFocusRepaints = Value; }
     /// The mouse moved: fires OnMouseMove.
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     /// A button went up: fires OnMouseUp.
@@ -509,6 +522,7 @@ private:
     bool FFrameQueued = false;               // FFrame waits for the open TPaintBatch
     bool FResizing = false;                  // a writer is resizing: the size handler runs after it
     bool FFreeQueued = false; // freed inside a TDeferredFree scope, waiting for the event loop
+    bool FFocusRepaints = false;
     TKeyEvent FOnKeyDown;
     TMouseEvent FOnMouseDown;
     TNotifyEvent FOnEnter;
