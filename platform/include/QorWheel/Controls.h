@@ -185,8 +185,8 @@ public:
     ~TCustomControl() override;
     /// What `delete` does to a control: destroys it at once, or, while a TDeferredFree scope
     /// lives (Qt's paint cycle), marks it csDestroying, hides it and leaves it to the event
-    /// loop, still owned and parented; it fires no events meanwhile. A control whose owner is
-    /// being destroyed goes at once all the same.
+    /// loop, still owned and parented; meanwhile nothing paints it, so no paint of it reports.
+    /// A control whose owner is being destroyed goes at once all the same.
     static void operator delete(TCustomControl* Control, std::destroying_delete_t);
 
     /// The left edge in the parent, in pixels.
