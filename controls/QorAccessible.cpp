@@ -218,9 +218,6 @@ void InstallQorAccessibility()
 void ValueSettled(QWidget* Control)
 {
     if (!QAccessible::isActive()) return;
-    // The digits of a wheel are the wheel's to tell.
-    if (qobject_cast<TQorRoller*>(Control) && qobject_cast<TQorWheel*>(Control->parentWidget()))
-        return;
     Telling = true;
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(Control);
     Telling = false;

@@ -9,5 +9,6 @@ class QWidget;
 void InstallQorAccessibility();
 
 // Tells assistive tools the value of Control now that it has settled, unless it is the value
-// they last heard of. Costs nothing while no tool listens.
+// they last heard of. Costs nothing while no tool listens. A roller whose owner drives it leaves
+// the telling to that owner.
 void ValueSettled(QWidget* Control);

@@ -15,15 +15,6 @@ std::int8_t ToDigit(int Value)
     return static_cast<std::int8_t>(std::clamp<int>(Value, Limits::min(), Limits::max()));
 }
 
-// A copy of Font in another colour, for the writers, which copy the fonts that they get.
-template <typename Writer> void WithFontColor(const TFont* Font, const QColor& Color, Writer Write)
-{
-    TFont font;
-    font.Assign(Font);
-    font.SetColor(QColorToColor(Color));
-    Write(&font);
-}
-
 } // namespace
 
 void TQorRoller::setValue(int NewValue)
@@ -41,46 +32,6 @@ void TQorRoller::setMin(int NewMin)
     SetMin(ToDigit(NewMin));
 }
 
-QColor TQorRoller::color() const
-{
-    return ColorToQColor(Color(), palette());
-}
-
-QColor TQorRoller::fontColor() const
-{
-    return ColorToQColor(Font()->Color(), palette());
-}
-
-void TQorRoller::setFontColor(const QColor& NewColor)
-{
-    WithFontColor(Font(), NewColor, [this](const TFont* F) { SetFont(F); });
-}
-
-QFont TQorRoller::digitFont() const
-{
-    return Font()->ToQFont();
-}
-
-QColor TQorWheel::color() const
-{
-    return ColorToQColor(Color(), palette());
-}
-
-QColor TQorWheel::fontColor() const
-{
-    return ColorToQColor(Font()->Color(), palette());
-}
-
-void TQorWheel::setFontColor(const QColor& Value)
-{
-    WithFontColor(Font(), Value, [this](const TFont* F) { SetFont(F); });
-}
-
-QFont TQorWheel::digitFont() const
-{
-    return Font()->ToQFont();
-}
-
 QColor TQorFloatWheel::decimalColor() const
 {
     return ColorToQColor(DecimalColor(), palette());
@@ -93,7 +44,11 @@ QColor TQorFloatWheel::decimalFontColor() const
 
 void TQorFloatWheel::setDecimalFontColor(const QColor& Value)
 {
-    WithFontColor(DecimalFont(), Value, [this](const TFont* F) { SetDecimalFont(F); });
+    // The font writers copy what they get.
+    TFont font;
+    font.Assign(DecimalFont());
+    font.SetColor(QColorToColor(Value));
+    SetDecimalFont(&font);
 }
 
 QFont TQorFloatWheel::decimalFont() const

@@ -95,25 +95,17 @@ void TQorFloatWheel::SetValue(long double Value)
     ValueStored(previousText);
 }
 
+// Unlike the integer wheel's, these writers do not repaint.
 void TQorFloatWheel::SetMax(long double Value)
 {
     CheckFinite("Max", Value);
-    if (Value == FMax) return;
-    const long double before = FValue;
-    FMax = Value;
-    ValidateRange();
-    // No OnChange here, as the design has it; but Value's notification must not miss it.
-    if (FValue != before) EmitValueChanged();
+    StoreBound(FMax, Value, FValue, false);
 }
 
 void TQorFloatWheel::SetMin(long double Value)
 {
     CheckFinite("Min", Value);
-    if (Value == FMin) return;
-    const long double before = FValue;
-    FMin = Value;
-    ValidateRange();
-    if (FValue != before) EmitValueChanged();
+    StoreBound(FMin, Value, FValue, false);
 }
 
 void TQorFloatWheel::EmitValueChanged()
@@ -273,8 +265,11 @@ std::string TQorFloatWheel::GoalText() const
 
 std::string TQorFloatWheel::NextText() const
 {
-    if (FMin < 0 || FMax < 0) return {};
-    return TextOf(NextCount(ReadDigitText(FShownText, FDecimalDigits)));
+    // As the integer wheel's: a count waits where it would show a refused negative bound.
+    if (FMax < 0) return {};
+    const long double next = NextCount(ReadDigitText(FShownText, FDecimalDigits));
+    if (next < 0) return {};
+    return TextOf(next);
 }
 
 bool TQorFloatWheel::CountArrived() const

@@ -1,7 +1,6 @@
 #include <QorWheel/QorRoller.h>
 
 #include <QorWheel/QorTimingThread.h>
-#include <QorWheel/QorWheelControl.h>
 
 #include "QorAccessible.h"
 #include "UnqualifiedNames.h"
@@ -12,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -42,6 +42,7 @@ TQorRoller::TQorRoller(TComponent* AOwner, QWidget* AParent) : TCustomControl(AO
     SetColor(clBlack);
     Font()->SetColor(clWhite);
     SetTabStop(true);
+    SetFocusRepaints(true);
     FBuffer = std::make_unique<TBitmap>();
     FBuffer->SetWidth(Width());
     FBuffer->SetHeight(Height());
@@ -59,8 +60,8 @@ TQorRoller::~TQorRoller()
 
 bool TQorRoller::Registers() const
 {
-    // An owner that is paced itself steps its own rollers.
-    return !ComponentState().Contains(csDesigning) && !dynamic_cast<IQorAnimated*>(Owner());
+    // An owner that drives its rollers steps them itself.
+    return !ComponentState().Contains(csDesigning) && !OwnerDrives();
 }
 
 void TQorRoller::SetValue(std::int8_t NewValue)
@@ -92,12 +93,20 @@ void TQorRoller::SetValue(std::int8_t NewValue)
         if (FRegistered) TQorTimingThread::Wake();
     }
     FTargetChar = DigitToChar(FValue);
-    if (!Spinning()) ValueSettled(this); // nothing rolls: the change has settled
+    if (!Spinning()) Settled(); // nothing rolls: the change has settled
+}
+
+void TQorRoller::Settled()
+{
+    // The digits of a driving owner are the owner's to tell.
+    if (!OwnerDrives()) ValueSettled(this);
 }
 
 void TQorRoller::SetSpinningFlag(bool Value)
 {
-    if (FSpinning.exchange(Value, std::memory_order_acq_rel) != Value) emit spinningChanged(Value);
+    if (FSpinning.exchange(Value, std::memory_order_acq_rel) == Value) return;
+    FArrived = !Value;
+    emit spinningChanged(Value);
 }
 
 void TQorRoller::SetMax(std::int8_t NewMax)
@@ -193,8 +202,9 @@ QSize TQorRoller::minimumSizeHint() const
 
 void TQorRoller::DoStop()
 {
-    ValueSettled(this);
-    emit stopped();
+    Settled();
+    // The signal tells of an arrival; the event fires at every paint at rest.
+    if (std::exchange(FArrived, false)) emit stopped();
     if (FOnStop) FOnStop(this);
 }
 
@@ -206,11 +216,7 @@ void TQorRoller::DoChange()
 
 void TQorRoller::ValidateRange()
 {
-    if (FMax < FMin) std::swap(FMax, FMin);
-    if (FValue < FMin)
-        FValue = FMin;
-    else if (FValue > FMax)
-        FValue = FMax;
+    OrderRange(FMin, FMax, FValue);
 }
 
 std::int8_t TQorRoller::Following(std::int8_t Digit, bool Forward) const
@@ -330,21 +336,12 @@ void TQorRoller::PaintRestFrame(int X)
     canvas->FillRect(ClientRect());
     canvas->Brush().Style = bsClear;
     canvas->TextOut(X, 0, std::string(1, FShownChar));
-    if (InPaintEvent()) {
-        // Qt's paint cycle cannot survive a handler that frees the roller: report after it,
-        // unless a new roll has begun meanwhile, which reports when it ends.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!Spinning()) GuardEvent([this] { DoStop(); });
-            },
-            Qt::QueuedConnection);
-    } else {
-        QPointer<TQorRoller> alive(this);
-        DoStop();
-        // An OnStop handler may have freed this roller, or have painted it anew.
-        if (!alive || Canvas() != canvas) return;
-    }
+    // A handler that frees the roller inside Qt's paint cycle only marks it (the layer frees it
+    // once Qt is done); elsewhere it is gone at once.
+    QPointer<TQorRoller> alive(this);
+    DoStop();
+    // An OnStop handler may have freed this roller, or have painted it anew.
+    if (!alive || Canvas() != canvas) return;
     if (Focused()) canvas->DrawFocusRect(ClientRect());
 }
 
@@ -416,23 +413,12 @@ void TQorRoller::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 
-void TQorRoller::DoEnter()
-{
-    const QPointer<TQorRoller> alive(this);
-    TCustomControl::DoEnter();
-    if (alive) Invalidate();
-}
-
-void TQorRoller::DoExit()
-{
-    const QPointer<TQorRoller> alive(this);
-    TCustomControl::DoExit();
-    if (alive) Invalidate();
-}
-
 int TQorRoller::WMNCHitTest(int, int)
 {
-    return dynamic_cast<TQorWheel*>(parentWidget()) ? HTTRANSPARENT : HTCLIENT;
+    // A parent that drives its rollers (a wheel) takes their mouse: the parent decides, not the
+    // owner.
+    const auto* parent = qobject_cast<const TCustomControl*>(parentWidget());
+    return parent && parent->DrivesOwned() ? HTTRANSPARENT : HTCLIENT;
 }
 
 unsigned TQorRoller::WMGetDlgCode()

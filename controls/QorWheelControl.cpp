@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -73,6 +74,8 @@ TQorWheel::TQorWheel(QWidget* AParent) : TQorWheel(nullptr, AParent)
 
 TQorWheel::TQorWheel(TComponent* AOwner, QWidget* AParent) : TCustomControl(AOwner, AParent)
 {
+    // The wheel steps its rollers and takes their input; they learn it as they are made.
+    SetDrivesOwned(true);
     // Wider only widens the digits' cells; taller would grow the digits out of them.
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     InstallQorAccessibility();
@@ -85,6 +88,7 @@ TQorWheel::TQorWheel(TComponent* AOwner, QWidget* AParent) : TCustomControl(AOwn
     SetColor(clBlack);
     SetCtl3D(true);
     SetTabStop(true);
+    SetFocusRepaints(true);
     Font()->SetColor(clWhite);
     FSpinning.store(false, std::memory_order_relaxed);
     UpdateLayout();
@@ -133,23 +137,12 @@ void TQorWheel::ValueStored(const std::string& PreviousText)
 
 void TQorWheel::SetMax(int Value)
 {
-    if (Value == FMax) return;
-    const int before = FValue;
-    FMax = Value;
-    ValidateRange();
-    Invalidate();
-    // No OnChange here, as the design has it; but Value's notification must not miss it.
-    if (FValue != before) EmitValueChanged();
+    StoreBound(FMax, Value, FValue, true);
 }
 
 void TQorWheel::SetMin(int Value)
 {
-    if (Value == FMin) return;
-    const int before = FValue;
-    FMin = Value;
-    ValidateRange();
-    Invalidate();
-    if (FValue != before) EmitValueChanged();
+    StoreBound(FMin, Value, FValue, true);
 }
 
 void TQorWheel::ValidateRange()
@@ -166,7 +159,8 @@ void TQorWheel::ValueToDigits(int Number, std::string& Text) const
 void TQorWheel::DoStop()
 {
     ValueSettled(this);
-    emit stopped();
+    // The signal tells of an arrival; the event also fires at reports while nothing rolls.
+    if (std::exchange(FArrived, false)) emit stopped();
     if (FOnStop) FOnStop(this);
 }
 
@@ -344,16 +338,13 @@ void TQorWheel::FreeRollers()
 {
     std::vector<TQorRoller*> rollers;
     rollers.swap(FRollers);
+    // Inside a step or a report one of them is being painted: they wait for the event loop,
+    // still owned by the wheel, so nothing is lost if the wheel goes sooner.
+    std::optional<TDeferredFree> hold;
+    if (FBusy > 0) hold.emplace();
     for (TQorRoller* roller : rollers) {
-        if (FBusy == 0) {
-            delete roller;
-            continue;
-        }
-        // Inside a step or a report one of them is being painted: let it finish first. It
-        // stays owned by the wheel until then, so nothing is lost if the wheel goes sooner.
         roller->SetOnStop(nullptr);
-        roller->hide();
-        roller->deleteLater();
+        delete roller;
     }
 }
 
@@ -458,20 +449,6 @@ unsigned TQorWheel::WMGetDlgCode()
     return DLGC_WANTARROWS;
 }
 
-void TQorWheel::DoEnter()
-{
-    const QPointer<TQorWheel> alive(this);
-    TCustomControl::DoEnter();
-    if (alive) Invalidate();
-}
-
-void TQorWheel::DoExit()
-{
-    const QPointer<TQorWheel> alive(this);
-    TCustomControl::DoExit();
-    if (alive) Invalidate();
-}
-
 // ---- Spinning ------------------------------------------------------------------------------
 
 void TQorWheel::SpinTo(const std::string& PreviousText)
@@ -523,8 +500,10 @@ bool TQorWheel::RollersSpinning() const
 void TQorWheel::SetSpinningFlag(bool Value)
 {
     const bool was = FSpinning.exchange(Value, std::memory_order_acq_rel);
-    if (Value && !was && FRegistered) TQorTimingThread::Wake();
-    if (Value != was) emit spinningChanged(Value);
+    if (Value == was) return;
+    FArrived = !Value;
+    if (Value && FRegistered) TQorTimingThread::Wake();
+    emit spinningChanged(Value);
 }
 
 std::int64_t TQorWheel::ShownNumber() const
@@ -566,9 +545,13 @@ std::string TQorWheel::GoalText() const
 
 std::string TQorWheel::NextText() const
 {
-    if (FMin < 0 || FMax < 0) return {};
+    // A refused negative Max leaves no number to count through; a refused negative Min is
+    // only in the way where the count would go round to it.
+    if (FMax < 0) return {};
+    const std::int64_t next = NextCount(ShownNumber());
+    if (next < 0) return {};
     std::string text;
-    ValueToDigits(static_cast<int>(NextCount(ShownNumber())), text);
+    ValueToDigits(static_cast<int>(next), text);
     return text;
 }
 
@@ -590,10 +573,11 @@ void TQorWheel::CountStep()
             return;
         }
         std::string next = NextText();
-        // A negative bound leaves no range to count in: hold until a writer repairs it and
-        // the repaint that follows makes the rollers report again.
+        // The next number is one that no roller can show (a refused negative bound): the count
+        // has not arrived, so it waits, spinning, and goes on at the first step or report
+        // after a writer has mended the bound.
         if (next.empty()) {
-            SetSpinningFlag(false);
+            SetSpinningFlag(true);
             return;
         }
         // Past the precision of the number a step may not move the text: end at Value.
@@ -608,6 +592,7 @@ void TQorWheel::CountStep()
 
 void TQorWheel::RollerStopped(TObject*)
 {
+    if (ComponentState().Contains(csDestroying)) return; // freed, waiting for the event loop
     TBusyScope busy(this, FBusy);
     if (RollersSpinning()) {
         SetSpinningFlag(true);
@@ -625,7 +610,7 @@ void TQorWheel::RollerStopped(TObject*)
 
 void TQorWheel::SpinStep()
 {
-    if (!Spinning()) return;
+    if (!Spinning() || ComponentState().Contains(csDestroying)) return;
     // The rollers' new frames reach the screen together, in one flush.
     TPaintBatch batch;
     QPointer<TQorWheel> alive(this);

@@ -18,6 +18,7 @@
 namespace {
 // Scopes nest; each thread makes its own components.
 thread_local int DesigningScopes = 0;
+thread_local int DeferredFreeScopes = 0;
 } // namespace
 
 TDesigningScope::TDesigningScope()
@@ -35,6 +36,21 @@ bool TDesigningScope::Active()
     return DesigningScopes > 0;
 }
 
+TDeferredFree::TDeferredFree()
+{
+    ++DeferredFreeScopes;
+}
+
+TDeferredFree::~TDeferredFree()
+{
+    --DeferredFreeScopes;
+}
+
+bool TDeferredFree::Active()
+{
+    return DeferredFreeScopes > 0;
+}
+
 TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner)
 {
     if (TDesigningScope::Active()) FComponentState.Include(csDesigning);
@@ -46,6 +62,7 @@ TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner)
 
 TComponent::~TComponent()
 {
+    FComponentState.Include(csDestroying);
     DestroyComponents();
     if (FOwner) {
         auto& list = FOwner->FComponents;

@@ -391,6 +391,29 @@ TCustomControl::TCustomControl(TComponent* AOwner, QWidget* AParent)
     UpdateBackground();
 }
 
+void TCustomControl::operator delete(TCustomControl* Control, std::destroying_delete_t)
+{
+    // An owner in its destructor frees what it owns at once; one that waits itself does not.
+    const TComponent* owner = Control->Owner();
+    const auto* ownerControl = dynamic_cast<const TCustomControl*>(owner);
+    const bool ownerGoes = owner && owner->ComponentState().Contains(csDestroying) &&
+                           !(ownerControl && ownerControl->FFreeQueued);
+    if (TDeferredFree::Active() && !ownerGoes) {
+        // Gone for events from now on, though whole until the event loop frees it.
+        if (!Control->FFreeQueued) {
+            Control->FFreeQueued = true;
+            Control->IncludeState(csDestroying);
+            Control->hide();
+        }
+        Control->deleteLater();
+        return;
+    }
+    Control->FFreeQueued = false;
+    void* block = dynamic_cast<void*>(Control);
+    Control->~TCustomControl();
+    ::operator delete(block);
+}
+
 TCustomControl::~TCustomControl()
 {
     TDragSession::Abandon(this);
@@ -447,6 +470,30 @@ void TCustomControl::SetColor(TColor Value)
 void TCustomControl::SetFont(const TFont* Value)
 {
     FFont->Assign(Value);
+}
+
+QColor TCustomControl::color() const
+{
+    return ColorToQColor(Color(), palette());
+}
+
+QColor TCustomControl::fontColor() const
+{
+    return ColorToQColor(Font()->Color(), palette());
+}
+
+void TCustomControl::setFontColor(const QColor& Value)
+{
+    // The font writers copy what they get.
+    TFont font;
+    font.Assign(Font());
+    font.SetColor(QColorToColor(Value));
+    SetFont(&font);
+}
+
+QFont TCustomControl::digitFont() const
+{
+    return Font()->ToQFont();
 }
 
 void TCustomControl::SetCtl3D(bool Value)
@@ -552,6 +599,7 @@ void TCustomControl::SetParent(QWidget* AParent)
 
 void TCustomControl::PaintNow()
 {
+    if (ComponentState().Contains(csDestroying)) return; // freed, waiting for the event loop
     const qreal ratio = devicePixelRatioF();
     const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
                        static_cast<int>(std::ceil(height() * ratio)));
@@ -627,14 +675,19 @@ void TCustomControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 
 void TCustomControl::DoEnter()
 {
+    // A handler may free the control.
+    const QPointer<TCustomControl> alive(this);
     emit focusEntered();
-    if (FOnEnter) FOnEnter(this);
+    if (alive && FOnEnter) FOnEnter(this);
+    if (alive && FFocusRepaints) Invalidate();
 }
 
 void TCustomControl::DoExit()
 {
+    const QPointer<TCustomControl> alive(this);
     emit focusExited();
-    if (FOnExit) FOnExit(this);
+    if (alive && FOnExit) FOnExit(this);
+    if (alive && FFocusRepaints) Invalidate();
 }
 
 void TCustomControl::MouseMove(TShiftState Shift, int X, int Y)
@@ -699,9 +752,10 @@ void TCustomControl::paintEvent(QPaintEvent*)
         painter.drawImage(QPoint(0, 0), FFrame);
         return;
     }
-    FInPaintEvent = true;
+    // Qt goes on with this widget after the paint: a handler that frees it leaves it to the
+    // event loop.
+    TDeferredFree hold;
     RunPaint(&painter, "Canvas");
-    FInPaintEvent = false;
 }
 
 void TCustomControl::resizeEvent(QResizeEvent*)

@@ -89,12 +89,6 @@ void Recorder::press(QWidget* Control, int Key)
     QCoreApplication::sendEvent(Control, &up);
 }
 
-bool Recorder::settled() const
-{
-    return !FForm->QorWheel1->Spinning() && !FForm->QorRoller1->Spinning() &&
-           !FForm->QorFloatWheel1->Spinning();
-}
-
 QImage Recorder::capture() const
 {
     // The pixels that the window shows. grab() would paint the window anew, and every paint
@@ -126,7 +120,7 @@ void Recorder::tick()
     if (FDone) return;
 
     if (FActed) {
-        if (!settled()) {
+        if (!Settled(*FForm)) {
             FRestingFor.invalidate();
             return;
         }
@@ -134,7 +128,7 @@ void Recorder::tick()
         if (FRestingFor.elapsed() < FSteps[FStep].HoldMs) return;
         ++FStep;
         FActed = false;
-    } else if (!settled()) {
+    } else if (!Settled(*FForm)) {
         return; // the window's own start
     }
     if (FStep == FSteps.size()) return finish();

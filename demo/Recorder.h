@@ -41,7 +41,6 @@ private:
 
     void buildScript();
     void tick();
-    bool settled() const;
     QImage capture() const;
     void recordFrame();
     void finish();

@@ -4,6 +4,12 @@
 
 TForm1* Form1 = nullptr;
 
+bool Settled(const TForm1& Form)
+{
+    return !Form.QorWheel1->Spinning() && !Form.QorRoller1->Spinning() &&
+           !Form.QorFloatWheel1->Spinning();
+}
+
 TForm1::TForm1(TComponent* AOwner) : TForm1(AOwner, TUnread{})
 {
     ReadComponentRes(QStringLiteral(":/WheelT1.txt"));

@@ -66,3 +66,6 @@ public:
 
 // The one window of the program, the application's main form.
 extern TForm1* Form1;
+
+// Whether every control of Form has come to rest: what a picture of the window waits for.
+bool Settled(const TForm1& Form);

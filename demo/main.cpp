@@ -15,12 +15,6 @@
 
 namespace {
 
-bool Settled(const TForm1& Form)
-{
-    return !Form.QorWheel1->Spinning() && !Form.QorRoller1->Spinning() &&
-           !Form.QorFloatWheel1->Spinning();
-}
-
 // Saves a picture of the window once it shows and every roll has come to rest, then ends
 // the program.
 void ScreenshotWhenSettled(TForm1* Form, const QString& File)

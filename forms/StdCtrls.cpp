@@ -28,6 +28,7 @@ TGraphicControl::TGraphicControl(TComponent* AOwner) : TCustomControl(AOwner)
 
 TWidgetControl::TWidgetControl(TComponent* AOwner) : TCustomControl(AOwner)
 {
+    InstallStdCtrlsAccessibility();
     Font()->OnChange = [this] {
         SetParentFont(false);
         FontChanged();

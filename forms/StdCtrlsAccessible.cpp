@@ -250,8 +250,74 @@ public:
     }
 };
 
+// A control that shows a Qt widget of its own (a button, a group box, a spin box): to tools it
+// is that widget, with its role, name, state, actions and children, instead of a nameless
+// filler around it. The widget's own node still answers the events that Qt sends for it.
+class TWrapperAccessible : public QAccessibleWidget
+{
+public:
+    explicit TWrapperAccessible(TWidgetControl* Wrapper)
+        : QAccessibleWidget(Wrapper, QAccessible::Client)
+    {
+    }
+
+    // The hosted widget, which the control makes its focus proxy.
+    QAccessibleInterface* Shown() const
+    {
+        QWidget* shown = widget()->focusProxy();
+        return shown ? QAccessible::queryAccessibleInterface(shown) : nullptr;
+    }
+
+    QAccessible::Role role() const override
+    {
+        const QAccessibleInterface* shown = Shown();
+        return shown ? shown->role() : QAccessibleWidget::role();
+    }
+    QString text(QAccessible::Text Text) const override
+    {
+        const QAccessibleInterface* shown = Shown();
+        return shown ? shown->text(Text) : QAccessibleWidget::text(Text);
+    }
+    QAccessible::State state() const override
+    {
+        const QAccessibleInterface* shown = Shown();
+        return shown ? shown->state() : QAccessibleWidget::state();
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation Match) const override
+    {
+        const QAccessibleInterface* shown = Shown();
+        return shown ? shown->relations(Match) : QAccessibleWidget::relations(Match);
+    }
+    void* interface_cast(QAccessible::InterfaceType Type) override
+    {
+        QAccessibleInterface* shown = Shown();
+        return shown ? shown->interface_cast(Type) : QAccessibleWidget::interface_cast(Type);
+    }
+
+    int childCount() const override
+    {
+        const QAccessibleInterface* shown = Shown();
+        return shown ? shown->childCount() : QAccessibleWidget::childCount();
+    }
+    QAccessibleInterface* child(int Index) const override
+    {
+        const QAccessibleInterface* shown = Shown();
+        return shown ? shown->child(Index) : QAccessibleWidget::child(Index);
+    }
+    int indexOfChild(const QAccessibleInterface* Child) const override
+    {
+        const QAccessibleInterface* shown = Shown();
+        return shown ? shown->indexOfChild(Child) : QAccessibleWidget::indexOfChild(Child);
+    }
+};
+
 QAccessibleInterface* Factory(const QString& ClassName, QObject* Object)
 {
+    // Qt asks for each class from the most derived one up: every wrapper comes here.
+    if (ClassName == QLatin1String("TWidgetControl"))
+        if (auto* wrapper = qobject_cast<TWidgetControl*>(Object))
+            return new TWrapperAccessible(wrapper);
     if (ClassName == QLatin1String("TLabel"))
         if (auto* label = qobject_cast<TLabel*>(Object)) return new TLabelAccessible(label);
     if (ClassName == QLatin1String("TSpinEditBox")) {

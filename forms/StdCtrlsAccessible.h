@@ -6,8 +6,8 @@
 
 class QWidget;
 
-// Lets Qt build the accessible interfaces of the labels and spin edits; each calls it when it
-// is made.
+// Lets Qt build the accessible interfaces of the labels, the spin edits and the controls that
+// show a Qt widget of their own; each calls it when it is made.
 void InstallStdCtrlsAccessibility();
 
 // Tell assistive tools, when any listens, that Widget (which may be nullptr) has a new name, or

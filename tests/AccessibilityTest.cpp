@@ -527,6 +527,41 @@ INSTANTIATE_TEST_SUITE_P(Values, SpinEditValueTest,
                                            SpinEditCase{5, 10, "7", 7, 5, 10},
                                            SpinEditCase{5, 10, "", 5, 5, 10}));
 
+// A control that shows a Qt widget of its own is, to tools, that widget: no nameless filler
+// stands around a button, a radio group or a spin edit.
+TEST_F(FormControlsTest, AWrapperIsWhatItShows)
+{
+    auto* button = new TButton(nullptr);
+    button->SetParent(&Window);
+    button->SetCaption(QStringLiteral("&Close"));
+    auto* group = new TRadioGroup(nullptr);
+    group->SetParent(&Window);
+    group->SetCaption(QStringLiteral("Spin Style"));
+    Label->SetCaption(QStringLiteral("Value"));
+    Label->SetFocusControl(Edit);
+
+    const struct
+    {
+        QWidget* Wrapper;
+        QAccessible::Role Role;
+        QString Name;
+    } cases[] = {
+        {button, QAccessible::Button, QStringLiteral("Close")},
+        {group, QAccessible::Grouping, QStringLiteral("Spin Style")},
+        {Edit, QAccessible::SpinBox, QStringLiteral("Value")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        QAccessibleInterface* wrapper = Accessible(c.Wrapper);
+        QAccessibleInterface* shown = Accessible(c.Wrapper->focusProxy());
+        EXPECT_EQ(wrapper->role(), c.Role);
+        EXPECT_EQ(wrapper->text(QAccessible::Name), c.Name);
+        EXPECT_EQ(wrapper->childCount(), shown->childCount());
+        EXPECT_EQ(wrapper->actionInterface() != nullptr, shown->actionInterface() != nullptr);
+    }
+    EXPECT_EQ(Value(Edit)->maximumValue(), Value(Box())->maximumValue());
+}
+
 TEST_F(FormControlsTest, AToolWritesASpinEditAsTheUserWould)
 {
     Window.show(); // a spin edit fires OnChange once it has its window

@@ -3,6 +3,7 @@
 #include <QorWheel/QorWheel.h>
 #include <QorWheel/SysUtils.h>
 
+#include "FrozenClock.h"
 #include "UnqualifiedNames.h"
 
 #include <QLocale>
@@ -238,29 +239,18 @@ TEST(DigitTextTest, RefusesNumbersThatAreNotFinite)
 
 // ---- The wheel ------------------------------------------------------------------------------
 
-std::atomic<std::uint32_t> FakeNow{1000};
-std::uint32_t FakeTicks()
-{
-    return FakeNow.load();
-}
-
-// A decimal wheel with its events counted. The fake clock stands still, so the timing thread
-// never finds the wheel due: the tests step it themselves.
+// A decimal wheel with its events counted. The clock stands still (FrozenClock.h), so the
+// timing thread never finds the wheel due: the tests step it themselves.
 class TRig
 {
 public:
     TRig()
     {
-        SetTickSource(&FakeTicks);
         Wheel = std::make_unique<TQorFloatWheel>(nullptr);
         Wheel->SetOnChange([this](TObject*) { ++Changes; });
         Wheel->SetOnStop([this](TObject*) { ++Stops; });
     }
-    ~TRig()
-    {
-        Wheel.reset();
-        SetTickSource(nullptr);
-    }
+    ~TRig() { Wheel.reset(); }
     TRig(const TRig&) = delete;
     TRig& operator=(const TRig&) = delete;
 

@@ -5,6 +5,7 @@
 #include <QorWheel/Graphics.h>
 #include <QorWheel/SysUtils.h>
 
+#include "NamedRows.h"
 #include "UnqualifiedNames.h"
 
 #include <QCoreApplication>
@@ -55,17 +56,6 @@ private:
     std::string FTag;
     TLog& FLog;
 };
-
-// Table rows print as their names.
-template <typename TCase>
-requires requires(const TCase& c)
-{
-    c.Name;
-}
-void PrintTo(const TCase& Case, std::ostream* Os)
-{
-    *Os << Case.Name;
-}
 
 // ---- Ownership -----------------------------------------------------------------------------
 

@@ -260,7 +260,11 @@ INSTANTIATE_TEST_SUITE_P(
                    OnChangeOf<TQorRoller>(),
                    [](TCustomControl& C) { As<TQorRoller>(C).SetValue(3); }},
         TOrderCase{"RollerStop", TKind::Roller, SpyOn<TQorRoller>(&TQorRoller::stopped),
-                   OnStopOf<TQorRoller>(), [](TCustomControl& C) { C.PaintNow(); }},
+                   OnStopOf<TQorRoller>(),
+                   [](TCustomControl& C) {
+                       As<TQorRoller>(C).SetValue(3);
+                       SpinToRest(C);
+                   }},
         TOrderCase{"WheelChange", TKind::Wheel, SpyOn<TQorWheel>(&TQorWheel::valueChanged),
                    OnChangeOf<TQorWheel>(),
                    [](TCustomControl& C) { As<TQorWheel>(C).SetValue(42); }},

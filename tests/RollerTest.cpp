@@ -5,9 +5,12 @@
 
 #include "RollerProbe.h"
 
+#include "FrozenClock.h"
+#include "NamedRows.h"
 #include "UnqualifiedNames.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
@@ -38,17 +41,6 @@ struct TText
 void PrintTo(const TText& T, std::ostream* Os)
 {
     *Os << "'" << T.C << "'@(" << T.X << "," << T.Y << ")";
-}
-
-// Table rows print as their names.
-template <typename TCase>
-requires requires(const TCase& c)
-{
-    c.Name;
-}
-void PrintTo(const TCase& Case, std::ostream* Os)
-{
-    *Os << Case.Name;
 }
 
 // What one paint drew: text on the off-screen bitmap and the operations on the control.
@@ -84,14 +76,6 @@ private:
     TFrame FFrame;
 };
 
-// A clock that stands still, so the timing thread never finds a roller due: the tests draw
-// every frame themselves.
-std::atomic<std::uint32_t> FrozenTick{5000};
-std::uint32_t FrozenTicks()
-{
-    return FrozenTick.load();
-}
-
 // The x position that centres a "0" in the roller.
 int DigitLeft(TQorRoller& R)
 {
@@ -103,15 +87,15 @@ int DigitLeft(TQorRoller& R)
 class Roller : public ::testing::Test
 {
 protected:
+    // The clock stands still (FrozenClock.h), so the timing thread never finds a roller due:
+    // the tests draw every frame themselves.
     void SetUp() override
     {
-        SetTickSource(&FrozenTicks);
         SetExceptionHandler([this](const std::string& Message) { Failures.push_back(Message); });
     }
     void TearDown() override
     {
         SetExceptionHandler(nullptr);
-        SetTickSource(nullptr);
         EXPECT_TRUE(Failures.empty()) << Failures.front();
     }
 
@@ -648,6 +632,49 @@ TEST_F(Roller, FiresOnStopAtEveryPaintAtRestAndStepsNothing)
     EXPECT_TRUE(Step(*r).Empty());
     EXPECT_EQ(Stops, 3);
     EXPECT_EQ(Changes, 0);
+}
+
+// Qt's own repaint reports from inside the paint, at once, as a step does: nothing waits for the
+// event loop, and a Value set right after a repaint comes after its report. A handler that
+// frees the roller there leaves it to the event loop, once Qt is done painting it.
+TEST_F(Roller, ReportsAtOnceFromInsideQtsRepaint)
+{
+    QWidget window;
+    window.resize(60, 40);
+    auto r = Make();
+    r->SetParent(&window);
+    r->SetBounds(10, 10, 20, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    std::string events;
+    r->SetOnStop([&events](TObject*) { events += "stop;"; });
+    r->SetOnChange([&events](TObject*) { events += "change;"; });
+    r->repaint();
+    r->repaint();
+    EXPECT_EQ(events, "stop;stop;");
+    r->repaint();
+    r->SetValue(1);
+    EXPECT_EQ(events, "stop;stop;stop;change;");
+    Roll(*r);
+    QCoreApplication::processEvents();
+
+    int frees = 0;
+    const QPointer<TQorRoller> roller(r.release());
+    roller->SetOnStop([&frees](TObject* Sender) {
+        ++frees;
+        delete Sender;
+    });
+    roller->repaint();
+    EXPECT_EQ(frees, 1);
+    ASSERT_FALSE(roller.isNull()) << "freed inside Qt's paint";
+    EXPECT_TRUE(roller->isHidden());
+    roller->repaint();
+    roller->PaintNow();
+    EXPECT_EQ(frees, 1) << "a roller that waits to be freed reports no more";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(roller.isNull());
 }
 
 TEST_F(Roller, BufferAndFontFollowTheSize)

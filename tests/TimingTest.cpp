@@ -4,6 +4,7 @@
 #include <QorWheel/QorTimingThread.h>
 #include <QorWheel/QorWheelControl.h>
 
+#include "NamedRows.h"
 #include "UnqualifiedNames.h"
 
 #include <QCoreApplication>
@@ -27,17 +28,6 @@
 #include <vector>
 
 namespace {
-
-// Table rows print as their names.
-template <typename TCase>
-requires requires(const TCase& c)
-{
-    c.Name;
-}
-void PrintTo(const TCase& Case, std::ostream* Os)
-{
-    *Os << Case.Name;
-}
 
 constexpr int WaitMs = 20000; // generous: sanitizers slow everything down
 
@@ -181,6 +171,21 @@ TEST_P(TimingOwner, RollerNeverRegisters)
     owner.reset();
     EXPECT_EQ(TimingThread, thread);
     EXPECT_TRUE(TQorTimingThread::IsRegistered(keeper.get()));
+}
+
+// Only an owner that drives its rollers (a wheel) keeps them out of the list: a roller owned by
+// another roller is a control of its own, stepped by the thread until it arrives.
+TEST_F(Timing, ARollerOwnedByARollerIsSteppedToRest)
+{
+    auto outer = std::make_unique<TQorRoller>(nullptr);
+    auto* inner = new TQorRoller(outer.get());
+    EXPECT_TRUE(TQorTimingThread::IsRegistered(inner));
+    EXPECT_EQ(inner->HitTest(1, 1), HTCLIENT);
+    inner->SetSpinDelay(0);
+    inner->SetValue(2);
+    ASSERT_TRUE(inner->Spinning());
+    EXPECT_TRUE(QTest::qWaitFor([inner] { return !inner->Spinning(); }, WaitMs));
+    outer.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -467,7 +472,7 @@ protected:
     }
     static std::uint32_t LastTick(TCountingRoller& Control)
     {
-        return static_cast<IQorAnimated&>(Control).LastStepTick();
+        return static_cast<IQorAnimated&>(Control).AnimationState().LastTick->load();
     }
 
     std::vector<std::unique_ptr<TCountingRoller>> Controls;

@@ -24,10 +24,13 @@ class WheelSpinTest : public ::testing::Test
 protected:
     void SetUp() override { Make(nullptr); }
 
-    void Make(TComponent* Owner)
+    void Make(TComponent* Owner, bool Decimal = false)
     {
         Wheel.reset();
-        Wheel = std::make_unique<TQorWheel>(Owner);
+        if (Decimal)
+            Wheel = std::make_unique<TQorFloatWheel>(Owner);
+        else
+            Wheel = std::make_unique<TQorWheel>(Owner);
         Wheel->SetOnStop([this](TObject*) {
             ++Stops;
             Events += "stop;";
@@ -261,24 +264,94 @@ INSTANTIATE_TEST_SUITE_P(Bounds, WheelBoundTest,
                                                      false, 50, "00100", "00050"}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-TEST_F(WheelSpinTest, ANegativeBoundHoldsTheCountUntilRepaired)
+// A refused negative Min stays stored while a count runs. The count does no range check of its
+// own: between the bounds it goes on to Value and arrives once; where it would have to show a
+// number below zero it cannot go on, so it waits, still spinning, until the bound is mended.
+struct RefusedBoundCase
 {
-    Wheel->SetSpinStyle(SpinForward);
-    Wheel->SetValue(30);
-    StepUntilShown("00010");
-    EXPECT_THROW(Wheel->SetMin(-1), ENegative);
-    RunToRest(1000);
-    EXPECT_EQ(Stops, 0) << "held, not arrived";
-    for (const std::string& text : Shown)
-        EXPECT_EQ(text.find('-'), std::string::npos);
-
-    Wheel->SetMin(0);
-    Probe::RepaintRollers(*Wheel); // what the repaint after the repair does
-    EXPECT_TRUE(Wheel->Spinning());
-    RunToRest();
-    EXPECT_EQ(Shown.back(), "00030");
-    EXPECT_EQ(Stops, 1);
+    const char* Name;
+    bool Decimal;
+    TSpinStyle Style;
+    long double Max, From, To;
+    std::string RefusedAt; // shown when Min := -1 is refused
+    std::string WaitsAt;   // where the count waits, or empty when it goes on
+    std::string Arrives;   // the last number shown
+};
+void PrintTo(const RefusedBoundCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
 }
+
+class WheelRefusedBoundTest : public WheelSpinTest,
+                              public ::testing::WithParamInterface<RefusedBoundCase>
+{
+protected:
+    // The writers of either wheel, in its own number type.
+    void SetMax(long double V)
+    {
+        if (auto* f = dynamic_cast<TQorFloatWheel*>(Wheel.get()))
+            f->SetMax(V);
+        else
+            Wheel->SetMax(static_cast<int>(V));
+    }
+    void SetMin(long double V)
+    {
+        if (auto* f = dynamic_cast<TQorFloatWheel*>(Wheel.get()))
+            f->SetMin(V);
+        else
+            Wheel->SetMin(static_cast<int>(V));
+    }
+    void SetValue(long double V)
+    {
+        if (auto* f = dynamic_cast<TQorFloatWheel*>(Wheel.get()))
+            f->SetValue(V);
+        else
+            Wheel->SetValue(static_cast<int>(V));
+    }
+};
+
+TEST_P(WheelRefusedBoundTest, TheCountArrivesOrWaitsButNeverStopsShort)
+{
+    const RefusedBoundCase& c = GetParam();
+    Make(nullptr, c.Decimal);
+    SetMax(c.Max);
+    Wheel->SetSpinStyle(NoSpin);
+    SetValue(c.From);
+    Wheel->SetSpinStyle(c.Style);
+    Forget();
+    SetValue(c.To);
+    StepUntilShown(c.RefusedAt);
+    EXPECT_THROW(SetMin(-1), ENegative);
+    const auto* decimal = dynamic_cast<TQorFloatWheel*>(Wheel.get());
+    EXPECT_EQ(decimal ? decimal->Min() : Wheel->Min(), -1) << "the refused bound stays stored";
+
+    if (!c.WaitsAt.empty()) {
+        for (int i = 0; i < 2000; ++i)
+            Step();
+        EXPECT_EQ(Shown.back(), c.WaitsAt);
+        EXPECT_TRUE(Wheel->Spinning()) << "waiting is no arrival";
+        EXPECT_EQ(Stops, 0);
+        SetMin(0);
+    }
+    RunToRest();
+    EXPECT_EQ(Shown.back(), c.Arrives);
+    EXPECT_EQ(Probe::RollerDigits(*Wheel), c.Arrives);
+    EXPECT_EQ(Stops, 1);
+    for (const std::string& text : Shown)
+        EXPECT_EQ(text.find('-'), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, WheelRefusedBoundTest,
+    ::testing::Values(RefusedBoundCase{"IntegerGoesOn", false, SpinForward, 99999, 10, 50, "00015",
+                                       "", "00050"},
+                      RefusedBoundCase{"DecimalGoesOn", true, SpinForward, 99999.99L, 0.10L, 0.50L,
+                                       "0000015", "", "0000050"},
+                      RefusedBoundCase{"IntegerWaitsAtMax", false, SpinForward, 20, 15, 5, "00016",
+                                       "00020", "00005"},
+                      RefusedBoundCase{"DecimalWaitsAtZero", true, SpinBackward, 0.10L, 0.03L,
+                                       0.05L, "0000002", "0000000", "0000005"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 // ---- Per-digit styles and NoSpin -----------------------------------------------------------
 

@@ -27,7 +27,9 @@ public:
 /// DecimalDigits places; a count steps by one unit of the last place. The keys step Value and
 /// are used up: OnKeyDown sees 0, after the step and its OnChange.
 ///
-/// Its value signal is floatValueChanged; valueChanged never comes from a decimal wheel.
+/// Its value signal is floatValueChanged. The integer wheel's valueChanged(int) never comes from
+/// a decimal wheel: connecting to it through a TQorFloatWheel does not compile, and through a
+/// TQorWheel pointer it stays silent.
 class QORWHEEL_EXPORT TQorFloatWheel : public TQorWheel
 {
     Q_OBJECT
@@ -189,6 +191,11 @@ public:
 
     /// Formats Number as the wheel's digit text and sets the roller count to match.
     void ValueToDigits(long double Number, std::string& Text);
+
+    /// Not a signal of this wheel: the integer wheel's valueChanged(int) never comes from a
+    /// decimal wheel, whose numbers are no integers. Hidden here, so that a connection to it
+    /// through a TQorFloatWheel does not compile; connect to floatValueChanged instead.
+    void valueChanged(int Value) = delete;
 
 Q_SIGNALS:
     /// The decimal wheel's value signal, beside OnChange, just before it (and alone when a new

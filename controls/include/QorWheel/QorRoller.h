@@ -28,7 +28,7 @@ Q_MOC_INCLUDE(<QorWheel / Menus.h>)
 /// Events, in order (see @ref events): OnChange when Value changes, before anything rolls; then
 /// the roll, announced by spinningChanged(true); at its end spinningChanged(false), then OnStop.
 /// OnStop also fires at every later paint at rest. Each event has a Qt signal emitted just before
-/// its handler.
+/// its handler, but stopped() only with the paint that ends a roll: once per arrival.
 class QORWHEEL_EXPORT TQorRoller : public TCustomControl, public IQorAnimated
 {
     Q_OBJECT
@@ -57,7 +57,8 @@ class QORWHEEL_EXPORT TQorRoller : public TCustomControl, public IQorAnimated
     Q_PROPERTY(QFont digitFont READ digitFont WRITE setDigitFont)
 public:
     /// Owned by AOwner, which frees it; SetParent places it. Registers with the timing thread
-    /// unless AOwner is designing or is itself paced by it (a wheel steps its own rollers).
+    /// unless AOwner is designing or drives the controls that it owns (a wheel steps its
+    /// rollers and takes their input: see TComponent::DrivesOwned()).
     explicit TQorRoller(TComponent* AOwner);
     /// As any Qt widget: a child of AParent, shown and freed with it, or a window of its own.
     explicit TQorRoller(QWidget* AParent = nullptr);
@@ -118,7 +119,7 @@ public:
     void SetColor(Qt::GlobalColor NewColor) { SetColor(QColor(NewColor)); }
     /// Copies NewFont into Font (white on a new roller), then sets the height back to the
     /// roller's own, and repaints. Always acts: the digit's font is as high as the control.
-    void SetFont(const TFont* NewFont);
+    void SetFont(const TFont* NewFont) override;
     /// Typeface and style of a Qt font; the digit keeps its colour and the control's height.
     void SetFont(const QFont& NewFont);
 
@@ -139,16 +140,8 @@ public:
     void setSpinStyle(TSpinStyle Value) { SetSpinStyle(Value); }
     /// Sets AllowPush through its writer (Qt Designer, uic).
     void setAllowPush(bool Value) { SetAllowPush(Value); }
-    /// Color as a Qt type (Qt Designer).
-    QColor color() const;
     /// Sets Color through its writer (Qt Designer, uic).
     void setColor(const QColor& NewColor) { SetColor(NewColor); }
-    /// FontColor as a Qt type (Qt Designer).
-    QColor fontColor() const;
-    /// Sets FontColor through its writer (Qt Designer, uic).
-    void setFontColor(const QColor& NewColor);
-    /// DigitFont as a Qt type (Qt Designer).
-    QFont digitFont() const;
     /// Sets DigitFont through its writer (Qt Designer, uic).
     void setDigitFont(const QFont& NewFont) { SetFont(NewFont); }
     ///@}
@@ -172,7 +165,8 @@ public:
     /// Sets the handler of OnChange; an empty one removes it.
     void SetOnChange(TNotifyEvent Handler) { FOnChange = std::move(Handler); }
 
-    /// Fires OnStop: emits stopped(), then calls the handler if there is one.
+    /// Fires OnStop: emits stopped() if a roll has just arrived, then calls the handler if there
+    /// is one.
     virtual void DoStop();
     /// Fires OnChange: emits valueChanged(), then calls the handler if there is one.
     virtual void DoChange();
@@ -191,8 +185,8 @@ Q_SIGNALS:
     /// Emitted with OnChange, just before its handler, and alone when a new Max or Min moves
     /// Value.
     void valueChanged(qint8 Value);
-    /// Emitted with OnStop, just before its handler: at the end of a roll and at every paint
-    /// at rest.
+    /// Emitted once per arrival: when a roll has ended, just before that paint's OnStop handler.
+    /// OnStop itself fires at every paint at rest; this signal does not.
     void stopped();
     /// True when a roll starts (after OnChange), false when it has arrived (just before
     /// OnStop).
@@ -214,13 +208,10 @@ protected:
     /// A left click on the upper third turns the roller up, on the lower third down (while
     /// AllowPush is set); any click then takes the focus if TabStop, and last OnMouseDown fires.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    /// OnEnter, then a repaint that shows the focus rectangle.
-    void DoEnter() override;
-    /// OnExit, then a repaint that takes the focus rectangle away.
-    void DoExit() override;
     /// The font and the off-screen frame follow the new size.
     void WMSize() override;
-    /// Transparent inside a wheel, so that the wheel gets the mouse; otherwise the client area.
+    /// Transparent when its parent drives its rollers (a wheel: see TComponent::DrivesOwned()),
+    /// so that the parent gets the mouse; otherwise the client area.
     int WMNCHitTest(int X, int Y) override;
     /// Wants the arrow keys, so that its window passes them on instead of moving the focus.
     unsigned WMGetDlgCode() override;
@@ -229,18 +220,13 @@ private:
     friend class TQorRollerProbe; // tests read the roll state
 
     TState AnimationState() const override { return {&FSpinning, &FSpinDelay, &FLastTick}; }
-    bool IsAnimating() const override { return FSpinning.load(std::memory_order_acquire); }
-    int StepDelay() const override { return SpinDelay(); }
-    std::uint32_t LastStepTick() const override
-    {
-        return FLastTick.load(std::memory_order_relaxed);
-    }
     void SetLastStepTick(std::uint32_t Tick) override
     {
         FLastTick.store(Tick, std::memory_order_relaxed);
     }
 
     bool Registers() const;
+    void Settled();
     void SetSpinningFlag(bool Value);
     void RangeChanged();
     void StepUp();
@@ -269,4 +255,5 @@ private:
     // Kept in 8 bits for rollers up to 127 pixels high; taller ones count in 16 bits.
     std::int16_t FOffset = 0;
     bool FRegistered = false;
+    bool FArrived = false; // a roll has just ended: the next OnStop tells of its arrival
 };

@@ -12,31 +12,27 @@
 
 /// What the timing thread knows of a control that it paces.
 ///
-/// The thread reads the first three from its own side, under TimingLock, while the UI thread
-/// may write them: they stand on atomics. SpinStep runs on the UI thread only.
+/// The thread reads the control's spinning flag, delay and last tick itself, from its own side
+/// and under TimingLock, through the atomics that AnimationState() points at, while the UI
+/// thread may write them; it writes the tick through SetLastStepTick and has SpinStep run on the
+/// UI thread.
 class QORWHEEL_EXPORT IQorAnimated
 {
 public:
-    /// Whether the control wants steps now: only a spinning control is stepped.
-    virtual bool IsAnimating() const = 0;
-    /// Milliseconds that must pass, strictly more, between two steps.
-    virtual int StepDelay() const = 0;
-    /// The tick of the last step, or of the start of the spin.
-    virtual std::uint32_t LastStepTick() const = 0;
     /// Records the tick of a step; the thread calls it after each step, under TimingLock.
     virtual void SetLastStepTick(std::uint32_t Tick) = 0;
     /// One step of the animation, on the UI thread.
     virtual void SpinStep() = 0;
 
-    /// Where the thread reads the first three itself, with no virtual call: a control is
+    /// Where the thread reads the control's state itself, with no virtual call: a control is
     /// still being built when it registers, and already being torn down when it unregisters.
     struct TState
     {
-        /// What IsAnimating reads.
+        /// Whether the control wants steps now: only a spinning control is stepped.
         const std::atomic<bool>* Spinning = nullptr;
-        /// What StepDelay reads.
+        /// Milliseconds that must pass, strictly more, between two steps.
         const std::atomic<std::int32_t>* Delay = nullptr;
-        /// What LastStepTick reads.
+        /// The tick of the last step, or of the start of the spin.
         const std::atomic<std::uint32_t>* LastTick = nullptr;
     };
     /// The control's state, asked once, when it registers (UI thread).

@@ -86,17 +86,24 @@ public:
     }
 };
 
-/// The range check of both wheels: negative bounds are refused, inverted ones swapped, and the
-/// value brought between them.
-/// @throws ENegative if Min or Max is below 0; nothing is changed then.
-template <typename T> void ValidateWheelRange(T& Min, T& Max, T& Value)
+/// The range check of every control of the unit: inverted bounds are swapped, then Value is
+/// moved to the nearer end if it lies outside. Raises nothing.
+template <typename T> void OrderRange(T& Min, T& Max, T& Value)
 {
-    if (Min < 0 || Max < 0) throw ENegative();
     if (Max < Min) std::swap(Max, Min);
     if (Value > Max)
         Value = Max;
     else if (Value < Min)
         Value = Min;
+}
+
+/// The range check of both wheels: negative bounds are refused, then the range is put in order
+/// as OrderRange does.
+/// @throws ENegative if Min or Max is below 0; nothing is changed then.
+template <typename T> void ValidateWheelRange(T& Min, T& Max, T& Value)
+{
+    if (Min < 0 || Max < 0) throw ENegative();
+    OrderRange(Min, Max, Value);
 }
 
 /// The character of a digit value, computed in 8 bits: 0 to 9 are "0" to "9", 10 to 15 are "A"

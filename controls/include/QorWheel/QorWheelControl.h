@@ -32,7 +32,8 @@ Q_MOC_INCLUDE(<QorWheel / Menus.h>)
 /// Events, in order (see @ref events): OnChange when Value changes, before anything rolls;
 /// spinningChanged(true) when a roll or count starts; spinningChanged(false) then OnStop once it
 /// has arrived, however many digits carry on the way. Each event has a Qt signal emitted just
-/// before its handler.
+/// before its handler; stopped() comes only with an arrival, never with the further OnStop of a
+/// roller's repaint at rest.
 class QORWHEEL_EXPORT TQorWheel : public TCustomControl, public IQorAnimated
 {
     Q_OBJECT
@@ -174,7 +175,7 @@ public:
     /// Copies Value into the digits' font (white on a new wheel; OnChangeFont may choose per
     /// digit) and lays the wheel out anew, which sets the height back to the inner height.
     /// Always acts.
-    void SetFont(const TFont* Value);
+    void SetFont(const TFont* Value) override;
     /// Typeface and style of a Qt font; the digits keep their colour and the wheel's height.
     void SetFont(const QFont& Value);
 
@@ -202,18 +203,10 @@ public:
     void setSmallChange(int Value) { SetSmallChange(Value); }
     /// Sets LargeChange through its writer (Qt Designer, uic).
     void setLargeChange(int Value) { SetLargeChange(Value); }
-    /// Color as a Qt type (Qt Designer).
-    QColor color() const;
     /// Sets Color through its writer (Qt Designer, uic).
     void setColor(const QColor& Value) { SetColor(Value); }
     /// Sets Ctl3D through its writer (Qt Designer, uic).
     void setCtl3D(bool Value) { SetCtl3D(Value); }
-    /// FontColor as a Qt type (Qt Designer).
-    QColor fontColor() const;
-    /// Sets FontColor through its writer (Qt Designer, uic).
-    void setFontColor(const QColor& Value);
-    /// DigitFont as a Qt type (Qt Designer).
-    QFont digitFont() const;
     /// Sets DigitFont through its writer (Qt Designer, uic).
     void setDigitFont(const QFont& Value) { SetFont(Value); }
     ///@}
@@ -273,7 +266,8 @@ protected:
     /// One step of a count: fires OnStop when the rollers show Value, otherwise hands them the
     /// next number (going round from Max to Min, or back).
     virtual void CountStep();
-    /// Fires OnStop: emits stopped(), then calls the handler if there is one.
+    /// Fires OnStop: emits stopped() if a roll or count has just arrived, then calls the handler
+    /// if there is one.
     virtual void DoStop();
     /// Fires OnChange: emits the value signal, then calls the handler if there is one.
     virtual void DoChange();
@@ -291,7 +285,9 @@ Q_SIGNALS:
     /// Emitted with OnChange, just before its handler, and alone when a new Max or Min moves
     /// Value. Never from a decimal wheel, which has floatValueChanged.
     void valueChanged(int Value);
-    /// Emitted with OnStop, just before its handler.
+    /// Emitted once per arrival of a roll or a count, just before that OnStop handler. The
+    /// further OnStop of a roller's repaint at rest (NoSpin, the per-digit styles) comes
+    /// without it.
     void stopped();
     /// True when a roll or a count starts, false when it has arrived (just before OnStop):
     /// once each, however many digits carry.
@@ -300,6 +296,19 @@ Q_SIGNALS:
 protected:
     /// Emits the value signal of the wheel's own number type.
     virtual void EmitValueChanged();
+    /// The writers of Max and Min, in either wheel's number type: equal, nothing happens;
+    /// otherwise Bound takes NewBound, the range is checked, the wheel repaints if Repaint,
+    /// and the value signal tells of a Value that the check moved (OnChange does not fire).
+    /// @throws ENegative from the range check; NewBound stays stored.
+    template <typename T> void StoreBound(T& Bound, T NewBound, const T& Value, bool Repaint)
+    {
+        if (NewBound == Bound) return;
+        const T before = Value;
+        Bound = NewBound;
+        ValidateRange();
+        if (Repaint) Invalidate();
+        if (Value != before) EmitValueChanged();
+    }
     /// The size of Cell digits side by side in the wheel's frame.
     QSize HintForCell(QSize Cell) const;
     // What the decimal wheel does its own way in the count, the value writers and the keys.
@@ -327,10 +336,6 @@ protected:
     bool DoMouseWheelDown(TShiftState Shift, int X, int Y) override;
     /// OnMouseDown, then the wheel takes the focus if TabStop, for any button.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    /// OnEnter, then a repaint that shows the focus rectangle.
-    void DoEnter() override;
-    /// OnExit, then a repaint that takes the focus rectangle away.
-    void DoExit() override;
     /// Lays the wheel out for its new size.
     void WMSize() override;
     /// Wants the arrow keys, so that its window passes them on instead of moving the focus.
@@ -406,12 +411,6 @@ private:
     friend class TQorWheelProbe; // tests read the rollers and the digit texts
 
     TState AnimationState() const override { return {&FSpinning, &FSpinDelay, &FLastTick}; }
-    bool IsAnimating() const override { return FSpinning.load(std::memory_order_acquire); }
-    int StepDelay() const override { return SpinDelay(); }
-    std::uint32_t LastStepTick() const override
-    {
-        return FLastTick.load(std::memory_order_relaxed);
-    }
     void SetLastStepTick(std::uint32_t Tick) override
     {
         FLastTick.store(Tick, std::memory_order_relaxed);
@@ -422,6 +421,7 @@ private:
     void FreeRollers();
 
     bool FRegistered = false;
+    bool FArrived = false; // a spin has just ended: the next OnStop tells of its arrival
     // Above zero while a step or a roller's report runs: rollers freed then may be painting.
     int FBusy = 0;
     // Set once the wheel is built. Before, and while a stored description is read into it,

@@ -86,11 +86,40 @@ public:
     /// component class calls it, while the object is still whole enough to be a parent.
     void DestroyComponents();
 
+    /// Whether this component drives the controls that it owns: it paces their animation, and
+    /// takes the mouse of those that it parents, as a wheel does for its rollers.
+    bool DrivesOwned() const { return FDrivesOwned; }
+    /// Whether the owner drives this component (see DrivesOwned()): it is then neither paced
+    /// on its own nor takes input of its own.
+    bool OwnerDrives() const { return FOwner && FOwner->FDrivesOwned; }
+
+protected:
+    /// Declares DrivesOwned(); an owner sets it before it makes the components that it drives.
+    void SetDrivesOwned(bool Value) { FDrivesOwned = Value; }
+
 private:
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
     std::string FName;
     TComponentState FComponentState;
+    bool FDrivesOwned = false;
+};
+
+/// While one lives on the UI thread, a control that is freed waits for the event loop (see
+/// TCustomControl's operator delete): Qt's paint cycle, which opens one around every paint of a
+/// control, cannot survive a widget freed inside it. Scopes nest.
+class QORWHEEL_EXPORT TDeferredFree
+{
+public:
+    /// Opens the scope on this thread.
+    TDeferredFree();
+    /// Closes it; controls freed from now on go at once again, unless an outer scope lives.
+    ~TDeferredFree();
+    TDeferredFree(const TDeferredFree&) = delete;
+    TDeferredFree& operator=(const TDeferredFree&) = delete;
+
+    /// Whether a scope lives on this thread.
+    static bool Active();
 };
 
 /// While one lives, every component made on this thread is born designing, before any of its

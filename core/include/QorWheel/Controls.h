@@ -11,6 +11,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <new>
 
 class TPopupMenu;
 Q_MOC_INCLUDE(<QorWheel / Menus.h>)
@@ -182,6 +183,11 @@ public:
     TCustomControl(TComponent* AOwner, QWidget* AParent);
     /// Frees what it owns, then leaves its owner and parent.
     ~TCustomControl() override;
+    /// What `delete` does to a control: destroys it at once, or, while a TDeferredFree scope
+    /// lives (Qt's paint cycle), marks it csDestroying, hides it and leaves it to the event
+    /// loop, still owned and parented; meanwhile nothing paints it, so no paint of it reports.
+    /// A control whose owner is being destroyed goes at once all the same.
+    static void operator delete(TCustomControl* Control, std::destroying_delete_t);
 
     /// The left edge in the parent, in pixels.
     int Left() const { return x(); }
@@ -214,8 +220,9 @@ public:
     void SetParentColor(bool Value) { FParentColor = Value; }
     /// The control's font, owned by it.
     TFont* Font() const { return FFont.get(); }
-    /// Copies Value into Font.
-    void SetFont(const TFont* Value);
+    /// Copies Value into Font. A descendant's font writer (a roller's keeps its height, a
+    /// wheel's lays it out anew) overrides it, and setFontColor goes through it.
+    virtual void SetFont(const TFont* Value);
     /// Whether the control takes its parent's font: true on a new control.
     bool ParentFont() const { return FParentFont; }
     /// Sets ParentFont.
@@ -274,6 +281,14 @@ public:
     void setShowHint(bool Value) { SetShowHint(Value); }
     /// Sets DragMode; the setter that uic's generated code calls.
     void setDragMode(TDragMode Value) { SetDragMode(Value); }
+    /// Color as a Qt colour, a system colour resolved through the palette (Qt Designer).
+    QColor color() const;
+    /// The colour of Font as a Qt colour (Qt Designer).
+    QColor fontColor() const;
+    /// Sets the colour of Font through the font writer, SetFont, with a copy of Font in Value.
+    void setFontColor(const QColor& Value);
+    /// Font as a Qt font (Qt Designer's digitFont of the digit controls).
+    QFont digitFont() const;
 
     /// Parents the control and shows it with its parent unless it is hidden.
     void SetParent(QWidget* AParent);
@@ -303,7 +318,7 @@ public:
     /// Paints at once, also while hidden or empty, so that each call draws exactly one frame.
     /// The frame is painted off screen and then put on screen: at once, or together with the
     /// others when a TPaintBatch is open. A handler that frees the control during the paint
-    /// is safe here.
+    /// is safe here. A control that waits to be freed paints nothing.
     void PaintNow();
 
     /// The result of the hit-test handler, readable for tests.
@@ -382,9 +397,6 @@ protected:
     virtual void Paint() {}
     /// Valid only while Paint runs.
     TCanvas* Canvas() const { return FCanvas; }
-    /// True while Paint runs inside Qt's paint cycle, which cannot survive a handler that
-    /// frees the control: such a handler is better called once the paint is over.
-    bool InPaintEvent() const { return FInPaintEvent; }
 
     /// A key went down: fires OnKeyDown. An override calls it first, then acts on Key.
     virtual void KeyDown(std::uint16_t& Key, TShiftState Shift);
@@ -396,10 +408,14 @@ protected:
     virtual bool DoMouseWheelUp(TShiftState /*Shift*/, int /*X*/, int /*Y*/) { return false; }
     /// One notch of the mouse wheel down; true when the control used it.
     virtual bool DoMouseWheelDown(TShiftState /*Shift*/, int /*X*/, int /*Y*/) { return false; }
-    /// The focus came: emits focusEntered, then fires OnEnter.
+    /// The focus came: emits focusEntered, then fires OnEnter, then repaints if the control
+    /// draws its own focus rectangle (SetFocusRepaints).
     virtual void DoEnter();
-    /// The focus went: emits focusExited, then fires OnExit.
+    /// The focus went: emits focusExited, then fires OnExit, then repaints as DoEnter does.
     virtual void DoExit();
+    /// Declares that Paint draws a focus rectangle, which a change of focus shows or takes
+    /// away: DoEnter and DoExit then repaint the control after their events.
+    void SetFocusRepaints(bool Value) { FFocusRepaints = Value; }
     /// The mouse moved: fires OnMouseMove.
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     /// A button went up: fires OnMouseUp.
@@ -426,7 +442,8 @@ protected:
     /// Which keys the control wants from its window: 0, or Qor::DlgWantArrows.
     virtual unsigned WMGetDlgCode() { return 0; }
 
-    /// Opens the canvas and runs Paint().
+    /// Opens the canvas and runs Paint(). A control freed meanwhile, by a handler that Paint
+    /// fires, goes once Qt is done with the paint (see TDeferredFree).
     void paintEvent(QPaintEvent* Event) override;
     /// Runs WMSize() after a change of size.
     void resizeEvent(QResizeEvent* Event) override;
@@ -503,8 +520,9 @@ private:
     std::unique_ptr<QPainter> FFramePainter; // open on FFrame from one frame to the next
     bool FFramePending = false;              // the next paint event puts FFrame on screen as it is
     bool FFrameQueued = false;               // FFrame waits for the open TPaintBatch
-    bool FInPaintEvent = false;
-    bool FResizing = false; // a writer is resizing: the size handler runs after it
+    bool FResizing = false;                  // a writer is resizing: the size handler runs after it
+    bool FFreeQueued = false; // freed inside a TDeferredFree scope, waiting for the event loop
+    bool FFocusRepaints = false;
     TKeyEvent FOnKeyDown;
     TMouseEvent FOnMouseDown;
     TNotifyEvent FOnEnter;
