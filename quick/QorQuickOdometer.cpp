@@ -1,0 +1,481 @@
+#include "QorQuickOdometer.h"
+
+#include "QorGlyphAtlas.h"
+#include "QorGlyphQuads.h"
+#include "QorNumberNode.h"
+
+#include <QorWheel/QorRollModel.h>
+
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QAccessible>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QGuiApplication>
+#include <QtQuick/QQuickWindow>
+#include <QtQuick/QSGTexture>
+
+#include <cmath>
+
+namespace {
+
+// Qt Quick reads an item's role and name from its Accessible attached object, a type that its
+// public headers do not name; reach it through the meta-type system.
+QObject* accessibleOf(QQuickItem* item)
+{
+    static const QMetaObject* const type =
+        QMetaType::fromName("QQuickAccessibleAttached*").metaObject();
+    if (!type) return nullptr;
+    return qmlAttachedPropertiesObject(item, qmlAttachedPropertiesFunction(item, type), true);
+}
+
+} // namespace
+
+class QorQuickOdometerPrivate
+{
+public:
+    explicit QorQuickOdometerPrivate(QorQuickOdometer* q) : q(q) {}
+
+    QorRoll::Options options() const
+    {
+        return {static_cast<QorRoll::Direction>(direction), counting};
+    }
+    qreal textWidth() const;
+    void roll();
+    void settle();
+    void reformat(QorNumberFormat next);
+    void setAnimating(bool on);
+    void textMayHaveChanged(const QString& before);
+    void lookChanged();
+    void announce();
+    void formatChanged();
+
+    QorQuickOdometer* const q;
+    QorNumberFormat format;
+    QorRoll roll_ = QorRoll::settled(0, format);
+    double value = 0;
+    qreal progress = 1; // eased, of roll_
+    QVariantAnimation animation;
+    int duration = 600;
+    QEasingCurve easing{QEasingCurve::OutCubic};
+    QorQuickOdometer::Direction direction = QorQuickOdometer::Auto;
+    bool counting = false;
+    bool animated = true;
+    bool animating = false;
+    QColor color{Qt::black};
+    QColor fractionColor; // invalid: the digits' colour
+    QFont font = QGuiApplication::font();
+    QorQuickOdometer::HAlignment alignment = QorQuickOdometer::AlignRight;
+    QObject* accessible = nullptr;
+    QString formatChars; // what any number of this format may show
+    QorGlyphAtlas atlas; // read and rebuilt on the render thread, while this thread waits
+};
+
+qreal QorQuickOdometerPrivate::textWidth() const
+{
+    // Each character by its own advance, as the quads place them.
+    const QFontMetricsF metrics(font);
+    qreal width = 0;
+    for (QChar c : roll_.text().toString())
+        width += metrics.horizontalAdvance(c);
+    return width;
+}
+
+// Rolls from what is on screen now to the value.
+void QorQuickOdometerPrivate::roll()
+{
+    const QString before = roll_.text().toString();
+    roll_ = roll_.rollTo(value, progress, options());
+    if (!animated || duration == 0 || !q->isComponentComplete()) {
+        animation.stop();
+        settle();
+    } else {
+        animation.stop();
+        animation.setDuration(duration);
+        animation.setEasingCurve(easing);
+        progress = 0;
+        setAnimating(true);
+        animation.start();
+    }
+    textMayHaveChanged(before);
+    q->update();
+}
+
+void QorQuickOdometerPrivate::settle()
+{
+    roll_ = QorRoll::settled(value, format);
+    progress = 1;
+    setAnimating(false);
+    announce();
+    q->update();
+}
+
+// A new format shows at once: a roll under way ends where it was going.
+void QorQuickOdometerPrivate::reformat(QorNumberFormat next)
+{
+    const QString before = roll_.text().toString();
+    format = std::move(next);
+    formatChanged();
+    animation.stop();
+    roll_ = roll_.reformatted(format);
+    settle();
+    textMayHaveChanged(before);
+}
+
+void QorQuickOdometerPrivate::setAnimating(bool on)
+{
+    if (animating == on) return;
+    animating = on;
+    Q_EMIT q->animatingChanged(on);
+}
+
+void QorQuickOdometerPrivate::textMayHaveChanged(const QString& before)
+{
+    const QString text = roll_.text().toString();
+    if (text == before) return;
+    q->setImplicitSize(textWidth(), QFontMetricsF(font).height());
+    Q_EMIT q->textChanged(text);
+}
+
+void QorQuickOdometerPrivate::lookChanged()
+{
+    q->update(); // the atlas sees the new look when it is next drawn
+}
+
+// A screen reader hears the number once it stands, not every digit on its way.
+void QorQuickOdometerPrivate::announce()
+{
+    if (accessible) accessible->setProperty("name", roll_.text().toString());
+}
+
+void QorQuickOdometerPrivate::formatChanged()
+{
+    formatChars.clear();
+    for (int digit = 0; digit <= 9; ++digit)
+        formatChars += format.locale.toString(digit);
+    formatChars += format.locale.negativeSign() + format.locale.decimalPoint() +
+                   format.locale.groupSeparator() + format.prefix + format.suffix;
+}
+
+QorQuickOdometer::QorQuickOdometer(QQuickItem* parent)
+    : QQuickItem(parent), d(std::make_unique<QorQuickOdometerPrivate>(this))
+{
+    setFlag(ItemHasContents);
+    d->format.locale = QLocale();
+    d->formatChanged();
+    d->roll_ = QorRoll::settled(0, d->format);
+    d->animation.setStartValue(0.0);
+    d->animation.setEndValue(1.0);
+    connect(&d->animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        d->progress = v.toReal();
+        update();
+    });
+    connect(&d->animation, &QVariantAnimation::finished, this, [this] { d->settle(); });
+    setImplicitSize(d->textWidth(), QFontMetricsF(d->font).height());
+}
+
+QorQuickOdometer::~QorQuickOdometer() = default;
+
+double QorQuickOdometer::value() const
+{
+    return d->value;
+}
+
+void QorQuickOdometer::setValue(double value)
+{
+    if (!std::isfinite(value)) {
+        qWarning("Odometer: value %g refused: it must be a finite number", value);
+        return;
+    }
+    if (value == d->value) return;
+    d->value = value;
+    d->roll();
+    Q_EMIT valueChanged(value);
+}
+
+int QorQuickOdometer::decimals() const
+{
+    return d->format.decimals;
+}
+
+void QorQuickOdometer::setDecimals(int decimals)
+{
+    if (decimals < 0 || decimals > QorNumberFormat::MaxDecimals) {
+        qWarning("Odometer: decimals %d refused: the range is 0..%d", decimals,
+                 QorNumberFormat::MaxDecimals);
+        return;
+    }
+    if (decimals == d->format.decimals) return;
+    QorNumberFormat format = d->format;
+    format.decimals = decimals;
+    d->reformat(format);
+    Q_EMIT decimalsChanged(decimals);
+}
+
+QString QorQuickOdometer::prefix() const
+{
+    return d->format.prefix;
+}
+
+void QorQuickOdometer::setPrefix(const QString& prefix)
+{
+    if (prefix == d->format.prefix) return;
+    QorNumberFormat format = d->format;
+    format.prefix = prefix;
+    d->reformat(format);
+    Q_EMIT prefixChanged(prefix);
+}
+
+QString QorQuickOdometer::suffix() const
+{
+    return d->format.suffix;
+}
+
+void QorQuickOdometer::setSuffix(const QString& suffix)
+{
+    if (suffix == d->format.suffix) return;
+    QorNumberFormat format = d->format;
+    format.suffix = suffix;
+    d->reformat(format);
+    Q_EMIT suffixChanged(suffix);
+}
+
+bool QorQuickOdometer::isGroupSeparatorShown() const
+{
+    return d->format.groupSeparatorShown;
+}
+
+void QorQuickOdometer::setGroupSeparatorShown(bool shown)
+{
+    if (shown == d->format.groupSeparatorShown) return;
+    QorNumberFormat format = d->format;
+    format.groupSeparatorShown = shown;
+    d->reformat(format);
+    Q_EMIT groupSeparatorShownChanged(shown);
+}
+
+int QorQuickOdometer::digitCount() const
+{
+    return d->format.digitCount;
+}
+
+void QorQuickOdometer::setDigitCount(int count)
+{
+    if (count < 1 || count > QorNumberFormat::MaxDigitCount) {
+        qWarning("Odometer: digitCount %d refused: the range is 1..%d", count,
+                 QorNumberFormat::MaxDigitCount);
+        return;
+    }
+    if (count == d->format.digitCount) return;
+    QorNumberFormat format = d->format;
+    format.digitCount = count;
+    d->reformat(format);
+    Q_EMIT digitCountChanged(count);
+}
+
+int QorQuickOdometer::duration() const
+{
+    return d->duration;
+}
+
+void QorQuickOdometer::setDuration(int milliseconds)
+{
+    if (milliseconds < 0) {
+        qWarning("Odometer: duration %d refused: it must be 0 or more milliseconds", milliseconds);
+        return;
+    }
+    if (milliseconds == d->duration) return;
+    d->duration = milliseconds;
+    Q_EMIT durationChanged(milliseconds);
+}
+
+QEasingCurve QorQuickOdometer::easing() const
+{
+    return d->easing;
+}
+
+void QorQuickOdometer::setEasing(const QEasingCurve& easing)
+{
+    if (easing == d->easing) return;
+    d->easing = easing;
+    Q_EMIT easingChanged(easing);
+}
+
+QorQuickOdometer::Direction QorQuickOdometer::direction() const
+{
+    return d->direction;
+}
+
+void QorQuickOdometer::setDirection(Direction direction)
+{
+    if (direction == d->direction) return;
+    d->direction = direction;
+    Q_EMIT directionChanged(direction);
+}
+
+bool QorQuickOdometer::isCounting() const
+{
+    return d->counting;
+}
+
+void QorQuickOdometer::setCounting(bool counting)
+{
+    if (counting == d->counting) return;
+    d->counting = counting;
+    Q_EMIT countingChanged(counting);
+}
+
+bool QorQuickOdometer::isAnimated() const
+{
+    return d->animated;
+}
+
+void QorQuickOdometer::setAnimated(bool animated)
+{
+    if (animated == d->animated) return;
+    d->animated = animated;
+    if (!animated && d->animating) {
+        d->animation.stop();
+        d->settle();
+    }
+    Q_EMIT animatedChanged(animated);
+}
+
+bool QorQuickOdometer::isAnimating() const
+{
+    return d->animating;
+}
+
+QString QorQuickOdometer::text() const
+{
+    return d->roll_.text().toString();
+}
+
+QLocale QorQuickOdometer::locale() const
+{
+    return d->format.locale;
+}
+
+void QorQuickOdometer::setLocale(const QLocale& locale)
+{
+    if (locale == d->format.locale) return;
+    QorNumberFormat format = d->format;
+    format.locale = locale;
+    d->reformat(format);
+    Q_EMIT localeChanged();
+}
+
+void QorQuickOdometer::resetLocale()
+{
+    setLocale(QLocale());
+}
+
+QColor QorQuickOdometer::color() const
+{
+    return d->color;
+}
+
+void QorQuickOdometer::setColor(const QColor& color)
+{
+    if (color == d->color) return;
+    d->color = color;
+    d->lookChanged();
+    Q_EMIT colorChanged();
+    if (!d->fractionColor.isValid()) Q_EMIT fractionColorChanged();
+}
+
+QColor QorQuickOdometer::fractionColor() const
+{
+    return d->fractionColor.isValid() ? d->fractionColor : d->color;
+}
+
+void QorQuickOdometer::setFractionColor(const QColor& color)
+{
+    if (d->fractionColor.isValid() && color == d->fractionColor) return;
+    const QColor before = fractionColor();
+    d->fractionColor = color;
+    d->lookChanged();
+    if (fractionColor() != before) Q_EMIT fractionColorChanged();
+}
+
+void QorQuickOdometer::resetFractionColor()
+{
+    setFractionColor(QColor());
+}
+
+QFont QorQuickOdometer::font() const
+{
+    return d->font;
+}
+
+void QorQuickOdometer::setFont(const QFont& font)
+{
+    if (font == d->font) return;
+    d->font = font;
+    setImplicitSize(d->textWidth(), QFontMetricsF(font).height());
+    d->lookChanged();
+    Q_EMIT fontChanged();
+}
+
+QorQuickOdometer::HAlignment QorQuickOdometer::horizontalAlignment() const
+{
+    return d->alignment;
+}
+
+void QorQuickOdometer::setHorizontalAlignment(HAlignment alignment)
+{
+    if (alignment == d->alignment) return;
+    d->alignment = alignment;
+    update();
+    Q_EMIT horizontalAlignmentChanged();
+}
+
+void QorQuickOdometer::componentComplete()
+{
+    QQuickItem::componentComplete();
+    d->accessible = accessibleOf(this);
+    if (d->accessible) {
+        d->accessible->setProperty("role", QVariant::fromValue(QAccessible::StaticText));
+        d->announce();
+    }
+}
+
+void QorQuickOdometer::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    if (change == ItemDevicePixelRatioHasChanged) update();
+    QQuickItem::itemChange(change, data);
+}
+
+QSGNode* QorQuickOdometer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
+{
+    auto* node = static_cast<QorNumberNode*>(oldNode);
+    if (!node) node = new QorNumberNode(window());
+
+    const QVector<QorRollColumn> columns = d->roll_.frame(d->progress);
+    const QorGlyphAtlas::Look look{d->font, d->color, fractionColor(),
+                                   window()->effectiveDevicePixelRatio()};
+    // The atlas grows by what the frame shows beyond the format's own characters.
+    QString missing;
+    const auto want = [&](const QString& chars) {
+        for (char32_t c : chars.toUcs4())
+            if (!d->atlas.contains(c)) missing += QString::fromUcs4(&c, 1);
+    };
+    want(d->formatChars);
+    QString glyphs, incoming;
+    for (const QorRollColumn& column : columns) {
+        glyphs += column.glyph;
+        incoming += column.incoming;
+    }
+    want(glyphs);
+    want(incoming);
+    if (!node->texture() || !(look == d->atlas.look()) || !missing.isEmpty()) {
+        d->atlas.build(look, d->atlas.chars() + missing);
+        node->setTexture(window()->createTextureFromImage(d->atlas.image()));
+    }
+
+    const qreal frameWidth = qorFrameWidth(columns, d->atlas);
+    qreal left = 0;
+    if (d->alignment == AlignRight) left = width() - frameWidth;
+    if (d->alignment == AlignHCenter) left = (width() - frameWidth) / 2;
+    const qreal top = (height() - d->atlas.lineHeight()) / 2;
+    node->setQuads(qorGlyphQuads(columns, d->atlas, {left, top}));
+    return node;
+}
