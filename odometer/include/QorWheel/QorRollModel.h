@@ -9,6 +9,8 @@
 #include <QtCore/QString>
 #include <QtCore/QVector>
 
+#include <memory>
+
 /// How a number is written: the locale's digits, signs and separators, as QDoubleSpinBox writes
 /// them, with a minimum count of integer digits.
 struct QORWHEEL_EXPORT QorNumberFormat
@@ -16,27 +18,30 @@ struct QORWHEEL_EXPORT QorNumberFormat
     static constexpr int MaxDecimals = 15;   ///< A double holds no more decimal places exactly.
     static constexpr int MaxDigitCount = 32; ///< The widest zero padding that can be asked for.
 
-    QLocale locale;
-    int decimals = 0;          ///< 0..MaxDecimals.
-    int digitCount = 1;        ///< 1..MaxDigitCount: integer digits, padded with zeros.
-    bool groupSeparatorShown = false;
-    QString prefix;
-    QString suffix;
+    QLocale locale;                   ///< Digits, sign, decimal point and group separator.
+    int decimals = 0;                 ///< 0..MaxDecimals; held there when outside.
+    int digitCount = 1;               ///< 1..MaxDigitCount: integer digits, padded with zeros.
+    bool groupSeparatorShown = false; ///< The locale's group separators between the digits.
+    QString prefix;                   ///< Written before the sign.
+    QString suffix;                   ///< Written after the last digit.
 
-    friend bool operator==(const QorNumberFormat& a, const QorNumberFormat& b);
+    /// Every field equal (the locale with its number options).
+    friend QORWHEEL_EXPORT bool operator==(const QorNumberFormat& a, const QorNumberFormat& b);
+    /// Any field different.
     friend bool operator!=(const QorNumberFormat& a, const QorNumberFormat& b) { return !(a == b); }
 };
 
 /// A number written out, in the parts that roll and fade separately.
 struct QORWHEEL_EXPORT QorNumberText
 {
-    QString prefix;
+    QString prefix;   ///< The format's prefix.
     QString sign;     ///< The locale's negative sign, or empty (never for a shown zero).
     QString integer;  ///< The locale's digits, with group separators where shown.
     QString point;    ///< The locale's decimal point, or empty without decimals.
     QString fraction; ///< The locale's digits.
-    QString suffix;
+    QString suffix;   ///< The format's suffix.
 
+    /// All parts in reading order, as QDoubleSpinBox shows the number.
     QString toString() const { return prefix + sign + integer + point + fraction + suffix; }
 
     /// value written by format; a non-finite value gives an empty text.
@@ -49,14 +54,27 @@ struct QORWHEEL_EXPORT QorNumberText
 /// entering from below; at a negative roll, downwards, with `incoming` entering from above. At
 /// rest, roll is 0 and incoming equals glyph. A position that enters or leaves the number takes
 /// `width` of its advance and is drawn at `opacity`.
+///
+/// A character outside the Basic Multilingual Plane (an emoji in a prefix, the digits of a few
+/// scripts) takes two columns in a row, its high and its low surrogate, with the same roll, width
+/// and opacity: draw the pair as one character.
 struct QORWHEEL_EXPORT QorRollColumn
 {
-    QChar glyph;
-    QChar incoming;
-    qreal roll = 0;    ///< -1 < roll < 1, in lines of text.
-    qreal width = 1;   ///< 0..1 of the character's advance.
-    qreal opacity = 1; ///< 0..1.
+    QChar glyph;           ///< Shown, moved by roll.
+    QChar incoming;        ///< Follows glyph in the direction of the roll.
+    qreal roll = 0;        ///< -1 < roll < 1, in lines of text.
+    qreal width = 1;       ///< 0..1 of the character's advance.
+    qreal opacity = 1;     ///< 0..1.
     bool fraction = false; ///< One of the decimals (drawn in the fraction colour).
+
+    /// Every field equal.
+    friend bool operator==(const QorRollColumn& a, const QorRollColumn& b)
+    {
+        return a.glyph == b.glyph && a.incoming == b.incoming && a.roll == b.roll &&
+               a.width == b.width && a.opacity == b.opacity && a.fraction == b.fraction;
+    }
+    /// Any field different.
+    friend bool operator!=(const QorRollColumn& a, const QorRollColumn& b) { return !(a == b); }
 };
 
 /// A roll from what is on screen to a new value. Build one with settled() or rollTo(); ask it
@@ -64,6 +82,7 @@ struct QORWHEEL_EXPORT QorRollColumn
 class QORWHEEL_EXPORT QorRoll
 {
 public:
+    /// Which way the digits turn.
     enum class Direction {
         Auto,    ///< Up when the value grows, down when it shrinks.
         Up,      ///< Every digit rolls upwards, wrapping 9 to 0.
@@ -71,38 +90,36 @@ public:
         Shortest ///< Each digit rolls the shorter way round.
     };
 
+    /// How a roll moves.
     struct Options
     {
-        Direction direction = Direction::Auto;
+        Direction direction = Direction::Auto; ///< Which way the digits turn (not when counting).
         bool counting = false; ///< Run through every number between, as a mechanical counter.
     };
 
     /// Nothing on screen.
     QorRoll();
-    /// value shown at rest.
+    /// value shown at rest; a non-finite value shows nothing.
     static QorRoll settled(double value, const QorNumberFormat& format);
 
     /// A new roll to value that starts from frame(progressNow) of this one, so that a value that
     /// arrives during a roll takes over with no jump. progressNow is 1 for a roll that has ended.
+    /// A non-finite value rolls on to this roll's target.
     QorRoll rollTo(double value, qreal progressNow, const Options& options) const;
     /// This roll's target shown at rest in another format (the format changes at once).
     QorRoll reformatted(const QorNumberFormat& format) const;
 
     /// What to draw at an eased progress; below 0 or above 1 (an overshooting easing curve) the
-    /// digits roll on past their targets and back.
+    /// digits roll on past their targets and back (held within -1..2). Columns stand in reading
+    /// order; a column that has wholly left or not yet entered (width and opacity 0) is left out.
     QVector<QorRollColumn> frame(qreal progress) const;
 
-    double value() const;           ///< Where the roll ends.
-    const QorNumberText& text() const; ///< The text where it ends.
-    const QorNumberFormat& format() const;
+    double value() const;                  ///< Where the roll ends (0 when nothing is shown).
+    const QorNumberText& text() const;     ///< The text where it ends.
+    const QorNumberFormat& format() const; ///< How the value is written.
 
 private:
-    struct Position; // one position's start and end, keyed by its part and place
-    QorNumberFormat m_format;
-    QorNumberText m_text;
-    double m_from = 0;
-    double m_value = 0;
-    Options m_options;
-    QVector<Position> m_positions;
-    friend class QorRollTest;
+    struct Data; // the target, the start on screen and each position's path between them
+    explicit QorRoll(std::shared_ptr<const Data> data);
+    std::shared_ptr<const Data> d; // shared: a roll never changes once built
 };
