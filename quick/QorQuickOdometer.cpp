@@ -62,7 +62,7 @@ public:
     bool animating = false;
     QColor color{Qt::black};
     QColor fractionColor; // invalid: the digits' colour
-    QFont font = QGuiApplication::font();
+    QFont font;           // the application's, resolved where drawn, as Text has it
     QorQuickOdometer::HAlignment alignment = QorQuickOdometer::AlignRight;
     QObject* accessible = nullptr;
     QString formatChars; // what any number of this format may show

@@ -15,12 +15,13 @@ class Setup : public QObject
     Q_OBJECT
 public Q_SLOTS:
     // Before any window: Qt Quick keeps the clock that is installed first.
-    void applicationAvailable() { m_clock.install(); }
+    void applicationAvailable() { m_clock.run(); }
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->addImportPath(QStringLiteral(QOR_QML_DIR));
         engine->rootContext()->setContextProperty(QStringLiteral("testClock"), &m_clock);
     }
+    void cleanupTestCase() { m_clock.stopRunning(); }
 
 private:
     TestClock m_clock;
