@@ -182,7 +182,7 @@ double QorQuickOdometer::value() const
 void QorQuickOdometer::setValue(double value)
 {
     if (!std::isfinite(value)) {
-        qWarning("Odometer: value %g refused: it must be a finite number", value);
+        qWarning("Odometer.value: %g is no finite number; the value stays %g", value, d->value);
         return;
     }
     if (value == d->value) return;
@@ -199,8 +199,8 @@ int QorQuickOdometer::decimals() const
 void QorQuickOdometer::setDecimals(int decimals)
 {
     if (decimals < 0 || decimals > QorNumberFormat::MaxDecimals) {
-        qWarning("Odometer: decimals %d refused: the range is 0..%d", decimals,
-                 QorNumberFormat::MaxDecimals);
+        qWarning("Odometer.decimals: %d is outside 0..%d; the decimals stay %d", decimals,
+                 QorNumberFormat::MaxDecimals, d->format.decimals);
         return;
     }
     if (decimals == d->format.decimals) return;
@@ -260,8 +260,8 @@ int QorQuickOdometer::digitCount() const
 void QorQuickOdometer::setDigitCount(int count)
 {
     if (count < 1 || count > QorNumberFormat::MaxDigitCount) {
-        qWarning("Odometer: digitCount %d refused: the range is 1..%d", count,
-                 QorNumberFormat::MaxDigitCount);
+        qWarning("Odometer.digitCount: %d is outside 1..%d; the digit count stays %d", count,
+                 QorNumberFormat::MaxDigitCount, d->format.digitCount);
         return;
     }
     if (count == d->format.digitCount) return;
@@ -279,7 +279,9 @@ int QorQuickOdometer::duration() const
 void QorQuickOdometer::setDuration(int milliseconds)
 {
     if (milliseconds < 0) {
-        qWarning("Odometer: duration %d refused: it must be 0 or more milliseconds", milliseconds);
+        qWarning("Odometer.duration: %d ms is negative (0 or more: 0 shows changes at once); "
+                 "the duration stays %d ms",
+                 milliseconds, d->duration);
         return;
     }
     if (milliseconds == d->duration) return;
@@ -306,6 +308,12 @@ QorQuickOdometer::Direction QorQuickOdometer::direction() const
 
 void QorQuickOdometer::setDirection(Direction direction)
 {
+    if (direction < Auto || direction > Shortest) {
+        qWarning("Odometer.direction: %d is no direction (Auto, Up, Down or Shortest); the "
+                 "direction stays %d",
+                 int(direction), int(d->direction));
+        return;
+    }
     if (direction == d->direction) return;
     d->direction = direction;
     Q_EMIT directionChanged(direction);
@@ -379,24 +387,22 @@ void QorQuickOdometer::setColor(const QColor& color)
     d->color = color;
     d->lookChanged();
     Q_EMIT colorChanged();
-    if (!d->fractionColor.isValid()) Q_EMIT fractionColorChanged();
 }
 
 QColor QorQuickOdometer::fractionColor() const
 {
-    return d->fractionColor.isValid() ? d->fractionColor : d->color;
+    return d->fractionColor;
 }
 
 void QorQuickOdometer::setFractionColor(const QColor& color)
 {
-    if (d->fractionColor.isValid() && color == d->fractionColor) return;
-    const QColor before = fractionColor();
+    if (color == d->fractionColor) return;
     d->fractionColor = color;
     d->lookChanged();
-    if (fractionColor() != before) Q_EMIT fractionColorChanged();
+    Q_EMIT fractionColorChanged(color);
 }
 
-void QorQuickOdometer::resetFractionColor()
+void QorQuickOdometer::unsetFractionColor()
 {
     setFractionColor(QColor());
 }
@@ -450,7 +456,8 @@ QSGNode* QorQuickOdometer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData
     if (!node) node = new QorNumberNode(window());
 
     const QVector<QorRollColumn> columns = d->roll_.frame(d->progress);
-    const QorGlyphAtlas::Look look{d->font, d->color, fractionColor(),
+    const QorGlyphAtlas::Look look{d->font, d->color,
+                                   d->fractionColor.isValid() ? d->fractionColor : d->color,
                                    window()->effectiveDevicePixelRatio()};
     // The atlas grows by what the frame shows beyond the format's own characters.
     QString missing;

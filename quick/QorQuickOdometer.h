@@ -35,7 +35,7 @@ class QorQuickOdometer : public QQuickItem
         QLocale locale READ locale WRITE setLocale RESET resetLocale NOTIFY localeChanged FINAL)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged FINAL)
     Q_PROPERTY(QColor fractionColor READ fractionColor WRITE setFractionColor RESET
-                   resetFractionColor NOTIFY fractionColorChanged FINAL)
+                   unsetFractionColor NOTIFY fractionColorChanged FINAL)
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged FINAL)
     Q_PROPERTY(HAlignment horizontalAlignment READ horizontalAlignment WRITE setHorizontalAlignment
                    NOTIFY horizontalAlignmentChanged FINAL)
@@ -84,10 +84,10 @@ public:
     void resetLocale();
     QColor color() const;
     void setColor(const QColor& color);
-    // The decimals' colour; the digits' colour until one is set.
+    // The decimals' colour; invalid (the default) draws them in color.
     QColor fractionColor() const;
     void setFractionColor(const QColor& color);
-    void resetFractionColor();
+    void unsetFractionColor();
     QFont font() const;
     void setFont(const QFont& font);
     HAlignment horizontalAlignment() const;
@@ -112,7 +112,7 @@ Q_SIGNALS:
     void textChanged(const QString& text);
     void localeChanged();
     void colorChanged();
-    void fractionColorChanged();
+    void fractionColorChanged(const QColor& color);
     void fontChanged();
     void horizontalAlignmentChanged();
 

@@ -48,7 +48,7 @@ TestCase {
         compare(o.text, "0")
         compare(o.horizontalAlignment, Odometer.AlignRight)
         compare(o.color, Qt.color("black"))
-        compare(o.fractionColor, o.color)
+        verify(!o.fractionColor.valid) // the decimals take color
         compare(o.locale.name, Qt.locale().name)
     }
 
@@ -85,14 +85,6 @@ TestCase {
         o.easing.type = Easing.Linear
         compare(o.easing.type, Easing.Linear)
         compare(changed.count, 1)
-    }
-
-    function test_fractionColorFollowsUntilSet() {
-        const o = make({color: "navy"})
-        compare(o.fractionColor, Qt.color("navy"))
-        o.fractionColor = "red"
-        o.color = "green"
-        compare(o.fractionColor, Qt.color("red"))
     }
 
     function test_text_data() {
@@ -193,7 +185,7 @@ TestCase {
         const o = make({value: 3})
         const values = spy(o, "valueChanged")
         const texts = spy(o, "textChanged")
-        ignoreWarning(new RegExp("Odometer: value .* refused"))
+        ignoreWarning(new RegExp("Odometer.value: .* is no finite number; the value stays 3"))
         o.value = data.value
         compare(o.value, 3)
         compare(o.text, "3")
@@ -209,12 +201,13 @@ TestCase {
             {tag: "digitCount 0", property: "digitCount", value: 0, kept: 1},
             {tag: "digitCount 33", property: "digitCount", value: 33, kept: 1},
             {tag: "duration -1", property: "duration", value: -1, kept: 600},
+            {tag: "direction 7", property: "direction", value: 7, kept: Odometer.Auto},
         ]
     }
     function test_outOfRange(data) {
         const o = make()
         const changed = spy(o, data.property + "Changed")
-        ignoreWarning(new RegExp("Odometer: " + data.property + " .* refused"))
+        ignoreWarning(new RegExp("Odometer." + data.property + ": .*; the .* stay"))
         o[data.property] = data.value
         compare(o[data.property], data.kept)
         compare(changed.count, 0)
