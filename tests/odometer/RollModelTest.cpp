@@ -1,14 +1,380 @@
 // The roll model: formatting through the locale, and what each frame of a roll draws.
 #include <QorWheel/QorRollModel.h>
 
+#include <QDoubleSpinBox>
+
 #include <gtest/gtest.h>
 
-TEST(RollModel, SettledShowsTheFormattedText)
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Direction = QorRoll::Direction;
+using Options = QorRoll::Options;
+
+QorNumberFormat formatOf(const char* locale, int decimals = 0, bool grouped = false,
+                         int digitCount = 1)
 {
     QorNumberFormat format;
-    format.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    format.decimals = 2;
-    const QorRoll roll = QorRoll::settled(12.5, format);
-    EXPECT_EQ(roll.text().toString(), QStringLiteral("12.50"));
-    EXPECT_EQ(roll.frame(0.5).size(), 5);
+    format.locale = QLocale(QString::fromLatin1(locale));
+    format.decimals = decimals;
+    format.groupSeparatorShown = grouped;
+    format.digitCount = digitCount;
+    return format;
 }
+
+// A frame as text: each column's glyph; a rolling one as glyph/incoming@roll, and [wWidth]
+// where only part of its advance is taken.
+std::string describe(const QVector<QorRollColumn>& columns)
+{
+    QStringList parts;
+    for (const QorRollColumn& c : columns) {
+        QString s = c.glyph;
+        if (c.roll != 0)
+            s += QLatin1Char('/') + c.incoming + QLatin1Char('@') + QString::number(c.roll, 'f', 2);
+        if (c.width != 1) s += QStringLiteral("[w%1]").arg(c.width, 0, 'f', 2);
+        parts << s;
+    }
+    return parts.join(QLatin1Char(' ')).toStdString();
+}
+
+// What the eye sees of a frame: each visible column's wheel reading (0..10) and width.
+std::vector<std::pair<double, double>> picture(const QVector<QorRollColumn>& columns)
+{
+    std::vector<std::pair<double, double>> seen;
+    for (const QorRollColumn& c : columns) {
+        if (c.width < 0.01 && c.opacity < 0.01) continue;
+        const int digit = c.glyph.digitValue();
+        const double reading = digit < 0 ? c.glyph.unicode() : std::fmod(digit + c.roll + 10, 10);
+        seen.emplace_back(reading, c.width);
+    }
+    return seen;
+}
+
+void expectSamePicture(const QVector<QorRollColumn>& a, const QVector<QorRollColumn>& b)
+{
+    const auto pa = picture(a);
+    const auto pb = picture(b);
+    ASSERT_EQ(pa.size(), pb.size()) << describe(a) << " vs " << describe(b);
+    for (std::size_t i = 0; i < pa.size(); ++i) {
+        const double gap = std::fabs(pa[i].first - pb[i].first);
+        EXPECT_LT(std::min(gap, 10 - gap), 0.01)
+            << "column " << i << ": " << describe(a) << " vs " << describe(b);
+        EXPECT_NEAR(pa[i].second, pb[i].second, 0.01) << "column " << i;
+    }
+}
+
+QorRoll roll(double from, double to, Options options, const QorNumberFormat& format = {})
+{
+    return QorRoll::settled(from, format).rollTo(to, 1, options);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Without padding, the text is what QDoubleSpinBox shows for the same locale, decimals and
+// grouping, at every number of decimals.
+TEST(NumberFormat, WritesAsQDoubleSpinBox)
+{
+    const char* locales[] = {"en_US", "de_DE", "fr_FR", "ar_EG", "he_IL", "hi_IN", "es_ES"};
+    const double values[] = {0, 7, 0.5, 2.5, 1234.5678, -9876543.21, 0.1, 1e15 + 0.3, 123456789012};
+    QDoubleSpinBox box;
+    box.setRange(-1e300, 1e300);
+    for (const char* name : locales)
+        for (bool grouped : {false, true})
+            for (int decimals = 0; decimals <= QorNumberFormat::MaxDecimals; ++decimals)
+                for (double value : values) {
+                    const QorNumberFormat format = formatOf(name, decimals, grouped);
+                    box.setLocale(format.locale);
+                    box.setDecimals(decimals);
+                    box.setGroupSeparatorShown(grouped);
+                    SCOPED_TRACE(testing::Message() << name << " grouped " << grouped << " "
+                                                    << decimals << " " << value);
+                    EXPECT_EQ(QorNumberText::format(value, format).toString(),
+                              box.textFromValue(value));
+                }
+}
+
+TEST(NumberFormat, WritesEachPart)
+{
+    struct Case
+    {
+        const char* locale;
+        double value;
+        int decimals;
+        bool grouped;
+        int digitCount;
+        const char16_t* expected;
+    };
+    const double twoTo53 = 9007199254740992.0;
+    const Case cases[] = {
+        {"en_US", -0.0, 2, false, 1, u"0.00"},
+        {"en_US", -0.004, 2, false, 1, u"0.00"},
+        {"en_US", -0.006, 2, false, 1, u"-0.01"},
+        {"en_US", -0.4, 0, false, 1, u"0"},
+        {"en_US", 42, 0, false, 5, u"00042"},
+        {"en_US", 42, 0, true, 5, u"00,042"},
+        {"en_US", -42.5, 1, true, 7, u"-0,000,042.5"},
+        {"en_US", 123456, 0, true, 3, u"123,456"},
+        {"en_US", twoTo53 + 2, 0, false, 1, u"9007199254740994"},
+        {"en_US", twoTo53 * twoTo53, 0, true, 1, u"81,129,638,414,606,681,695,789,005,144,064"},
+        {"en_US", -1e20, 2, false, 1, u"-100000000000000000000.00"},
+        {"en_US", 0.1, 99, false, 1, u"0.100000000000000"},
+        {"en_US", 3, -1, false, 99, u"00000000000000000000000000000003"},
+        {"de_DE", -1234.5, 2, true, 1, u"-1.234,50"},
+        {"fr_FR", 1234567.25, 2, true, 1, u"1\u202F234\u202F567,25"},
+        {"fr_FR", 7, 0, true, 4, u"0\u202F007"},
+        {"es_ES", 12, 0, true, 4, u"0012"},
+        {"es_ES", 12, 0, true, 5, u"00.012"},
+        {"hi_IN", 5, 0, true, 6, u"0,00,005"},
+        {"ar_EG", -1234.5, 1, true, 1, u"\u061C-\u0661\u066C\u0662\u0663\u0664\u066B\u0665"},
+        {"ar_EG", 7, 0, false, 3, u"\u0660\u0660\u0667"},
+        {"he_IL", -3.25, 2, false, 1, u"\u200E-3.25"},
+        {"he_IL", -0.001, 2, false, 1, u"0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locale << " " << c.value << " " << c.decimals);
+        const QorNumberText text =
+            QorNumberText::format(c.value, formatOf(c.locale, c.decimals, c.grouped, c.digitCount));
+        EXPECT_EQ(text.toString(), QString::fromUtf16(c.expected));
+    }
+
+    QorNumberFormat price = formatOf("de_DE", 2, true);
+    price.prefix = QStringLiteral("ca. ");
+    price.suffix = QStringLiteral(" €");
+    const QorNumberText text = QorNumberText::format(-1234.5, price);
+    EXPECT_EQ(text.prefix, price.prefix);
+    EXPECT_EQ(text.sign, QStringLiteral("-"));
+    EXPECT_EQ(text.integer, QStringLiteral("1.234"));
+    EXPECT_EQ(text.point, QStringLiteral(","));
+    EXPECT_EQ(text.fraction, QStringLiteral("50"));
+    EXPECT_EQ(text.suffix, price.suffix);
+
+    for (double value : {std::nan(""), std::numeric_limits<double>::infinity()})
+        EXPECT_TRUE(QorNumberText::format(value, price).toString().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct FrameCase
+{
+    double from;
+    double to;
+    Options options;
+    qreal progress;
+    const char* expected;
+    int decimals = 0;
+    bool grouped = false;
+};
+
+void expectFrames(const FrameCase* begin, const FrameCase* end)
+{
+    for (const FrameCase* c = begin; c != end; ++c) {
+        SCOPED_TRACE(testing::Message() << c->from << " -> " << c->to << " at " << c->progress);
+        const QorRoll r =
+            roll(c->from, c->to, c->options, formatOf("en_US", c->decimals, c->grouped));
+        EXPECT_EQ(describe(r.frame(c->progress)), c->expected);
+    }
+}
+
+TEST(Roll, TurnsEachDigitInItsDirection)
+{
+    const Options autoDir{Direction::Auto, false};
+    const Options up{Direction::Up, false};
+    const Options down{Direction::Down, false};
+    const Options shortest{Direction::Shortest, false};
+    const FrameCase cases[] = {
+        {12, 15, autoDir, 0.5, "1 3/4@0.50"},
+        {15, 12, autoDir, 0.5, "1 4/3@-0.50"},
+        {18, 12, up, 0.375, "1 9/0@0.50"},
+        {12, 18, down, 0.375, "1 1/0@-0.50"},
+        {12, 19, shortest, 0.5, "1 1/0@-0.50"},
+        {10, 15, shortest, 0.5, "1 2/3@0.50"},
+        {19, 12, shortest, 0.5, "1 0/1@0.50"},
+        {-5, -3, autoDir, 0.5, "- 9"},
+        // Overshooting easing rolls past the target and back.
+        {12, 15, autoDir, 1.1, "1 5/6@0.30"},
+        {12, 15, autoDir, -0.1, "1 1/2@0.70"},
+    };
+    expectFrames(std::begin(cases), std::end(cases));
+}
+
+TEST(Roll, ReflowsWithoutMovingTheDigitsThatStay)
+{
+    const Options autoDir{Direction::Auto, false};
+    const FrameCase cases[] = {
+        {99, 100, autoDir, 0.5, "0/1@0.50[w0.50] 9/0@0.50 9/0@0.50"},
+        {100, 99, autoDir, 0.5, "1/0@-0.50[w0.50] 0/9@-0.50 0/9@-0.50"},
+        {5, -5, autoDir, 0.5, "-[w0.50] 5"},
+        {-5, 5, autoDir, 0.25, "-[w0.75] 5"},
+        {999, 1000, autoDir, 0.5, "0/1@0.50[w0.50] ,[w0.50] 9/0@0.50 9/0@0.50 9/0@0.50", 0, true},
+        {1.5, 12.25, autoDir, 0.5, "0/1@0.50[w0.50] 1/2@0.50 . 8/9@0.50 2/3@0.50", 2},
+        {100, 99, autoDir, 1, "9 9"},
+        {99, 100, autoDir, 0, "9 9"},
+    };
+    expectFrames(std::begin(cases), std::end(cases));
+
+    // A column that leaves fades with its width; the decimals are marked.
+    const QVector<QorRollColumn> leaving =
+        roll(100, 9.5, autoDir, formatOf("en_US", 1)).frame(0.25);
+    ASSERT_EQ(leaving.size(), 5);
+    EXPECT_DOUBLE_EQ(leaving[0].opacity, 0.75);
+    EXPECT_DOUBLE_EQ(leaving[1].opacity, 0.75);
+    EXPECT_DOUBLE_EQ(leaving[2].opacity, 1);
+    EXPECT_FALSE(leaving[2].fraction);
+    EXPECT_TRUE(leaving[4].fraction);
+}
+
+TEST(Roll, CountsAsAMechanicalCounter)
+{
+    const Options counting{Direction::Auto, true};
+    const FrameCase cases[] = {
+        {192, 208, counting, 0.25, "1 9 6"},
+        {192, 208, counting, 0.28125, "1 9 6/7@0.50"},
+        {192, 208, counting, 0.46875, "1/2@0.50 9/0@0.50 9/0@0.50"},
+        {192, 208, counting, 0.53125, "2 0 0/1@0.50"},
+        {192, 208, counting, 0.5625, "2 0 1"},
+        {208, 192, counting, 0.53125, "2/1@-0.50 0/9@-0.50 0/9@-0.50"},
+        {95, 103, counting, 0.5625, "0/1@0.50[w0.50] 9/0@0.50 9/0@0.50"},
+        {95, 103, counting, 0.375, "9 8"},
+        // Past the ends, a count nudges on by half a step at most, and never below zero.
+        {0, 999, counting, 1.1, "9/0@0.50 9/0@0.50 9/0@0.50"},
+        {2, 0, counting, 1.1, "0"},
+        {-2, 2, counting, 0.375, "-[w0.50] 1/0@-0.50"},
+        {-2, 2, counting, 0.625, "0/1@0.50"},
+        {0.98, 1.02, counting, 0.375, "0/1@0.50 . 9/0@0.50 9/0@0.50", 2},
+        {990, 1010, counting, 0.475, "0/1@0.50[w0.50] ,[w0.50] 9/0@0.50 9/0@0.50 9/0@0.50", 0,
+         true},
+        // A count a thousand billion long is a function of progress, not of steps taken.
+        {0, 1e15, counting, 0.5, "5 0 0 0 0 0 0 0 0 0 0 0 0 0 0"},
+    };
+    expectFrames(std::begin(cases), std::end(cases));
+}
+
+// Every roll starts from the screen it was cut from, ends on the settled text, and stays finite
+// and in range under an overshooting easing curve.
+TEST(Roll, StartsOnTheScreenAndEndsOnTheSettledText)
+{
+    struct Case
+    {
+        double from;
+        double to;
+        Options options;
+        const char* locale;
+        int decimals;
+    };
+    const double huge = 9007199254740992.0 * 65536;
+    const Case cases[] = {
+        {12, 15, {Direction::Auto, false}, "en_US", 0},
+        {-7.25, 1234.5, {Direction::Shortest, false}, "de_DE", 2},
+        {0.5, -0.004, {Direction::Down, false}, "fr_FR", 2},
+        {99, 100, {Direction::Up, true}, "ar_EG", 0},
+        {-3, 1e15, {Direction::Auto, true}, "en_US", 0},
+        {1e20, -1e20, {Direction::Auto, true}, "en_US", 3},
+        {huge, huge + 2048, {Direction::Auto, true}, "he_IL", 0},
+        {0, 5, {Direction::Auto, false}, "ccp_BD", 1},
+        {-std::numeric_limits<double>::max(),
+         std::numeric_limits<double>::max(),
+         {Direction::Auto, true},
+         "en_US",
+         15},
+    };
+    const qreal progresses[] = {-1e9,        -0.2, 0.001, 0.37,
+                                0.999,       1.1,  1e9,   std::numeric_limits<qreal>::infinity(),
+                                std::nan("")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " " << c.locale);
+        const QorNumberFormat format = formatOf(c.locale, c.decimals, true);
+        const QorRoll r = roll(c.from, c.to, c.options, format);
+        EXPECT_EQ(r.frame(0), QorRoll::settled(c.from, format).frame(0));
+        EXPECT_EQ(r.frame(1), QorRoll::settled(c.to, format).frame(0));
+        EXPECT_EQ(r.text().toString(), QorNumberText::format(c.to, format).toString());
+        QString glyphs; // a surrogate pair's two columns read as its character
+        for (const QorRollColumn& column : r.frame(1))
+            glyphs += column.glyph;
+        EXPECT_EQ(glyphs, r.text().toString());
+        for (qreal progress : progresses)
+            for (const QorRollColumn& column : r.frame(progress)) {
+                EXPECT_TRUE(column.roll > -1 && column.roll < 1) << progress;
+                EXPECT_TRUE(column.width >= 0 && column.width <= 1) << progress;
+                EXPECT_TRUE(column.opacity >= 0 && column.opacity <= 1) << progress;
+            }
+    }
+}
+
+// A new value during a roll starts from exactly what is on screen, and moves on from there
+// without a jump.
+TEST(Roll, TakesOverFromTheScreenWhenInterrupted)
+{
+    struct Case
+    {
+        double from;
+        double first;
+        Options firstOptions;
+        qreal cut;
+        double second;
+        Options secondOptions;
+    };
+    const Options plain{Direction::Auto, false};
+    const Options counting{Direction::Auto, true};
+    const Case cases[] = {
+        {0, 99, plain, 0.3, 50, plain},           {0, 99, plain, 0.3, 50, {Direction::Up, false}},
+        {0, 1000, counting, 0.5, 200, counting},  {0, 1000, counting, 0.5, 200, plain},
+        {12, 98, plain, 0.3, 40, counting},       {99, 100, plain, 0.5, 5, plain},
+        {99, 100, counting, 0.7, 5, counting},    {5, -5, plain, 0.5, 7, counting},
+        {-20, 20, counting, 0.45, -30, counting}, {10, 20, plain, 1.1, 30, plain},
+        {10, 20, counting, 1, 30, counting},
+    };
+    const QorNumberFormat format = formatOf("en_US", 1, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.from << " -> " << c.first << " cut at " << c.cut << " -> " << c.second);
+        const QorRoll first = QorRoll::settled(c.from, format).rollTo(c.first, 1, c.firstOptions);
+        const QorRoll second = first.rollTo(c.second, c.cut, c.secondOptions);
+        EXPECT_EQ(second.frame(0), first.frame(c.cut));
+        expectSamePicture(second.frame(1e-6), first.frame(c.cut));
+        EXPECT_EQ(second.frame(1), QorRoll::settled(c.second, format).frame(0));
+    }
+}
+
+TEST(Roll, KeepsItsTargetWhenGivenNoNumber)
+{
+    const QorNumberFormat format = formatOf("en_US");
+    const QorRoll rolling = roll(10, 20, {Direction::Auto, false}, format);
+    const QorRoll kept = rolling.rollTo(std::nan(""), 0.5, {});
+    EXPECT_EQ(kept.value(), 20);
+    EXPECT_EQ(kept.frame(0), rolling.frame(0.5));
+    EXPECT_EQ(kept.frame(1), QorRoll::settled(20, format).frame(0));
+
+    EXPECT_TRUE(QorRoll().frame(0.5).isEmpty());
+    EXPECT_TRUE(QorRoll().rollTo(std::nan(""), 1, {}).frame(0.5).isEmpty());
+    EXPECT_TRUE(QorRoll::settled(std::nan(""), format).frame(1).isEmpty());
+    EXPECT_EQ(describe(QorRoll().rollTo(7, 1, {}).frame(0.5)), "3/4@0.50[w0.50]");
+}
+
+TEST(Roll, ReformatsAtOnce)
+{
+    const QorRoll rolling = roll(1234.5, 99, {Direction::Auto, false}, formatOf("en_US", 1));
+    const QorRoll reformatted = rolling.reformatted(formatOf("de_DE", 2, true));
+    EXPECT_EQ(reformatted.value(), 99);
+    EXPECT_EQ(describe(reformatted.frame(0)), "9 9 , 0 0");
+    EXPECT_TRUE(QorRoll().reformatted(formatOf("de_DE")).frame(1).isEmpty());
+}
+
+// Digits outside the Basic Multilingual Plane take two columns, rolled together.
+TEST(Roll, SplitsDigitsOutsideTheBasicPlaneIntoSurrogatePairs)
+{
+    const QorNumberFormat format = formatOf("ccp_BD");
+    const QString zero = format.locale.zeroDigit();
+    ASSERT_EQ(zero.size(), 2);
+    const QVector<QorRollColumn> columns = roll(0, 3, {Direction::Up, false}, format).frame(0.5);
+    const auto digit = [&zero](uint n) {
+        return QString::fromStdU32String(std::u32string(1, zero.toUcs4()[0] + n));
+    };
+    ASSERT_EQ(columns.size(), 2);
+    EXPECT_EQ(QString(columns[0].glyph) + columns[1].glyph, digit(1));
+    EXPECT_EQ(QString(columns[0].incoming) + columns[1].incoming, digit(2));
+    EXPECT_EQ(columns[0].roll, columns[1].roll);
+}
+
+} // namespace

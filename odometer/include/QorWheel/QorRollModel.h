@@ -12,14 +12,14 @@
 #include <memory>
 
 /// How a number is written: the locale's digits, signs and separators, as QDoubleSpinBox writes
-/// them, with a minimum count of integer digits.
+/// them, with a minimum count of integer digits. Counts outside their range are held at its ends.
 struct QORWHEEL_EXPORT QorNumberFormat
 {
     static constexpr int MaxDecimals = 15;   ///< A double holds no more decimal places exactly.
     static constexpr int MaxDigitCount = 32; ///< The widest zero padding that can be asked for.
 
     QLocale locale;                   ///< Digits, sign, decimal point and group separator.
-    int decimals = 0;                 ///< 0..MaxDecimals; held there when outside.
+    int decimals = 0;                 ///< 0..MaxDecimals.
     int digitCount = 1;               ///< 1..MaxDigitCount: integer digits, padded with zeros.
     bool groupSeparatorShown = false; ///< The locale's group separators between the digits.
     QString prefix;                   ///< Written before the sign.
@@ -109,9 +109,11 @@ public:
     /// This roll's target shown at rest in another format (the format changes at once).
     QorRoll reformatted(const QorNumberFormat& format) const;
 
-    /// What to draw at an eased progress; below 0 or above 1 (an overshooting easing curve) the
-    /// digits roll on past their targets and back (held within -1..2). Columns stand in reading
-    /// order; a column that has wholly left or not yet entered (width and opacity 0) is left out.
+    /// What to draw at an eased progress. Below 0 or above 1 (an overshooting easing curve) the
+    /// digits roll on past their targets and back; progress is held within -1..2, and a count
+    /// runs on by half a step of its last place at most, never past zero when both ends are on
+    /// one side of it. Columns stand in reading order; a column that has wholly left or not yet
+    /// entered (width and opacity 0) is left out.
     QVector<QorRollColumn> frame(qreal progress) const;
 
     double value() const;                  ///< Where the roll ends (0 when nothing is shown).
