@@ -101,7 +101,8 @@ Rectangle {
                 decimals: 3
                 prefix: "€ "
                 direction: Odometer.Shortest
-                locale: Qt.locale("de_DE")
+                // Qt 6.4's linter has no type for QLocale; the engine sets it as any property.
+                locale: Qt.locale("de_DE") // qmllint disable type
                 color: "#7fe0a0"
                 font.family: "DejaVu Sans Mono"
                 font.pixelSize: 34
