@@ -4,7 +4,8 @@
 #   - find_package from the install of the static build tree given here;
 #   - find_package from an install of a shared build;
 #   - add_subdirectory of the source tree (static);
-#   - pkg-config, against both installs.
+#   - pkg-config, against both installs;
+#   - a QML program that imports the installed module QorWheel from both installs.
 # Usage: run.sh SOURCE_DIR STATIC_BUILD_DIR WORK_DIR
 set -euo pipefail
 src="$(realpath "$1")"
@@ -38,9 +39,23 @@ build_consumer() { # name, cmake arguments...
     "$work/$name/consumer"
 }
 
+build_quick_consumer() { # name, prefix
+    local name="$1" prefix="$2"
+    if [ -z "$(find "$prefix" -path '*/qml/QorWheel/qmldir' -print -quit)" ]; then
+        echo "-- quick consumer: $name: the QML module was not built, nothing to check"
+        return 0
+    fi
+    echo "-- quick consumer: $name"
+    quiet cmake -S "$here/quick" -B "$work/quick-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_PREFIX_PATH="$prefix"
+    quiet cmake --build "$work/quick-$name" -j"$jobs"
+    "$work/quick-$name/quick-consumer"
+}
+
 echo "-- install of the static build"
 quiet cmake --install "$static_build" --prefix "$work/static"
 build_consumer find-static -DCMAKE_PREFIX_PATH="$work/static"
+build_quick_consumer static "$work/static"
 
 echo "-- shared build and its install"
 quiet cmake -S "$src" -B "$work/shared-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -49,6 +64,7 @@ quiet cmake -S "$src" -B "$work/shared-build" -G Ninja -DCMAKE_BUILD_TYPE=Releas
 quiet cmake --build "$work/shared-build" -j"$jobs"
 quiet cmake --install "$work/shared-build"
 build_consumer find-shared -DCMAKE_PREFIX_PATH="$work/shared"
+build_quick_consumer shared "$work/shared"
 
 build_consumer subdirectory -DQORWHEEL_SOURCE_DIR="$src" -DQOR_WERROR=ON
 
