@@ -46,7 +46,7 @@ Grid {
             duration: 500
             easing.type: Easing.Linear
             Component.onCompleted: value = index * 1234567
-            onAnimatingChanged: if (!animating) value += 37
+            onAnimatingChanged: () => { if (!animating) value += 37 }
         }
     }
 })";
@@ -134,8 +134,8 @@ void BM_OdometersAgainstTexts(benchmark::State& state)
     Scene texts(engine, window, TextScene);
     std::atomic<long> swapped{0};
     // Counted on the render thread, where a frame ends.
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++swapped; },
-                     Qt::DirectConnection);
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window, [&] { ++swapped; }, Qt::DirectConnection);
     window.show();
     if (!Bench::RunUntil([&] { return window.isExposed(); }, 5000)) {
         state.SkipWithError("no window");

@@ -24,7 +24,8 @@ void QorGlyphAtlas::build(const Look& look, const QString& chars)
     const QFontMetricsF metrics(look.font);
     const qreal dpr = look.devicePixelRatio;
     m_lineHeight = metrics.height();
-    const int cellHeight = int(std::ceil(m_lineHeight * dpr));
+    m_cellHeight = int(std::ceil(m_lineHeight * dpr));
+    const int cellHeight = m_cellHeight;
     // A pixel of air between cells keeps linear filtering from bleeding a neighbour in.
     constexpr int Gap = 1;
     const bool twoColours = look.fractionColor != look.color;
@@ -47,7 +48,7 @@ void QorGlyphAtlas::build(const Look& look, const QString& chars)
         const int cellWidth = int(std::ceil(advance * dpr));
         painter.setPen(color);
         painter.drawText(QPointF(x / dpr, Gap / dpr + metrics.ascent()), text(c));
-        const Glyph glyph{QRectF(x, Gap, advance * dpr, m_lineHeight * dpr), advance};
+        const Glyph glyph{QRect(x, Gap, cellWidth, cellHeight), advance};
         x += cellWidth + Gap;
         return glyph;
     };

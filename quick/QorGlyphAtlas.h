@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QtCore/QHash>
-#include <QtCore/QRectF>
+#include <QtCore/QRect>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QImage>
@@ -13,7 +13,7 @@ class QorGlyphAtlas
 public:
     struct Glyph
     {
-        QRectF source;     // in the image's pixels, one line of text high
+        QRect source;      // whole pixels of the image, one cell high
         qreal advance = 0; // in logical pixels
     };
 
@@ -37,6 +37,7 @@ public:
     const QImage& image() const { return m_image; }
     const QString& chars() const { return m_chars; }
     qreal lineHeight() const { return m_lineHeight; } // logical pixels
+    int cellHeight() const { return m_cellHeight; }   // pixels of the image: the line, rounded up
 
 private:
     static quint32 key(char32_t c, bool fraction) { return c | (fraction ? 0x1000000u : 0u); }
@@ -46,4 +47,5 @@ private:
     QImage m_image;
     QHash<quint32, Glyph> m_glyphs;
     qreal m_lineHeight = 0;
+    int m_cellHeight = 0;
 };

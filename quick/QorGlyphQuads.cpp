@@ -34,18 +34,18 @@ qreal columnAdvance(const QorRollColumn& column, Chars chars, const QorGlyphAtla
     return (from + (to - from) * along) * column.width;
 }
 
-// The part of a glyph, drawn with its top at top, that falls within the line [lineTop, lineTop
-// + height); nothing when it lies outside.
-void addCut(QVector<QorGlyphQuad>& quads, const QorGlyphAtlas::Glyph& glyph, qreal left, qreal top,
-            qreal lineTop, qreal height, qreal opacity, qreal dpr)
+// The rows of a glyph cell whose top is at top (pixels) that fall within the line [lineTop,
+// lineTop + height); nothing when it lies outside. Whole pixels in and out, so that every quad
+// is a plain copy of atlas pixels.
+void addCut(QVector<QorGlyphQuad>& quads, const QRect& cell, int left, int top, int lineTop,
+            int height, qreal opacity, qreal dpr)
 {
-    const qreal visibleTop = std::max(top, lineTop);
-    const qreal visibleBottom = std::min(top + height, lineTop + height);
-    if (visibleBottom - visibleTop <= 1e-6 || glyph.source.isEmpty()) return;
-    QRectF source = glyph.source;
-    source.setTop(glyph.source.top() + (visibleTop - top) * dpr);
-    source.setBottom(glyph.source.top() + (visibleBottom - top) * dpr);
-    const QRectF target(left, visibleTop, glyph.advance, visibleBottom - visibleTop);
+    const int visibleTop = std::max(top, lineTop);
+    const int visibleBottom = std::min(top + height, lineTop + height);
+    if (visibleBottom <= visibleTop || cell.isEmpty()) return;
+    const QRectF source(cell.x(), cell.y() + visibleTop - top, cell.width(),
+                        visibleBottom - visibleTop);
+    const QRectF target(left / dpr, visibleTop / dpr, source.width() / dpr, source.height() / dpr);
     quads.append({target, source, opacity});
 }
 
@@ -64,24 +64,28 @@ QVector<QorGlyphQuad> qorGlyphQuads(const QVector<QorRollColumn>& columns,
 {
     QVector<QorGlyphQuad> quads;
     quads.reserve(columns.size() * 2);
-    const qreal height = atlas.lineHeight();
     const qreal dpr = atlas.look().devicePixelRatio;
-    qreal x = topLeft.x();
+    const int height = atlas.cellHeight();
+    const int lineTop = int(std::round(topLeft.y() * dpr));
+    qreal x = topLeft.x() * dpr; // pixels, kept fractional so that rounding never adds up
     for (qsizetype index = 0; index < columns.size(); ++index) {
         const QorRollColumn& column = columns[index];
         const Chars chars = charsOf(columns, index);
-        const qreal advance = columnAdvance(column, chars, atlas);
+        const qreal advance = columnAdvance(column, chars, atlas) * dpr;
         if (column.opacity > 0 && advance > 0) {
             const auto glyph = atlas.glyph(chars.glyph, column.fraction);
             const auto incoming = atlas.glyph(chars.incoming, column.fraction);
             // Positive rolls move up and bring the next glyph in from below.
-            const qreal shift = -column.roll * height;
-            const qreal side = column.roll >= 0 ? height : -height;
-            addCut(quads, glyph, x + (advance - glyph.advance) / 2, topLeft.y() + shift,
-                   topLeft.y(), height, column.opacity, dpr);
-            if (column.roll != 0)
-                addCut(quads, incoming, x + (advance - incoming.advance) / 2,
-                       topLeft.y() + shift + side, topLeft.y(), height, column.opacity, dpr);
+            const int shift = int(std::round(-column.roll * height));
+            const int side = column.roll >= 0 ? height : -height;
+            const auto left = [&](const QorGlyphAtlas::Glyph& g) {
+                return int(std::round(x + (advance - g.advance * dpr) / 2));
+            };
+            addCut(quads, glyph.source, left(glyph), lineTop + shift, lineTop, height,
+                   column.opacity, dpr);
+            if (shift != 0)
+                addCut(quads, incoming.source, left(incoming), lineTop + shift + side, lineTop,
+                       height, column.opacity, dpr);
         }
         x += advance;
     }

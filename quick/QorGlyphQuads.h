@@ -1,5 +1,7 @@
 // Where each glyph of a roll's frame lands on the item: quads cut out of the atlas, the rolling
-// ones cut at the edges of the line by their texture rectangle rather than by a clip.
+// ones cut at the edges of the line by their texture rectangle rather than by a clip. Quads sit
+// on whole device pixels, as text does: each is a plain copy of atlas pixels, which every
+// renderer draws fast and sharp.
 #pragma once
 
 #include "QorGlyphAtlas.h"

@@ -1,19 +1,65 @@
 #include "QorNumberNode.h"
 
+#include <QtGui/QPainter>
 #include <QtQuick/QQuickWindow>
 #include <QtQuick/QSGGeometryNode>
-#include <QtQuick/QSGImageNode>
 #include <QtQuick/QSGOpacityNode>
+#include <QtQuick/QSGRenderNode>
 #include <QtQuick/QSGRendererInterface>
 #include <QtQuick/QSGTexture>
 #include <QtQuick/QSGTextureMaterial>
 
 #include <algorithm>
 
-QorNumberNode::QorNumberNode(QQuickWindow* window)
-    : m_window(window),
-      m_software(window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+// Copies the quads out of the atlas image with the software renderer's painter.
+class QorPainterQuadsNode : public QSGRenderNode
 {
+public:
+    explicit QorPainterQuadsNode(QQuickWindow* window) : m_window(window) {}
+
+    void setImage(const QImage& image) { m_image = image; }
+    void setQuads(const QVector<QorGlyphQuad>& quads)
+    {
+        m_quads = quads;
+        m_bounds = {};
+        for (const QorGlyphQuad& quad : quads)
+            m_bounds |= quad.target;
+        markDirty(DirtyMaterial);
+    }
+
+    void render(const RenderState* state) override
+    {
+        auto* painter = static_cast<QPainter*>(m_window->rendererInterface()->getResource(
+            m_window, QSGRendererInterface::PainterResource));
+        if (!painter) return;
+        painter->save();
+        // The clip goes first: setClipRegion takes the transform that stands.
+        if (const QRegion* clip = state->clipRegion(); clip && !clip->isEmpty())
+            painter->setClipRegion(*clip, Qt::ReplaceClip);
+        painter->setTransform(matrix()->toTransform());
+        for (const QorGlyphQuad& quad : std::as_const(m_quads)) {
+            painter->setOpacity(inheritedOpacity() * quad.opacity);
+            painter->drawImage(quad.target, m_image, quad.source);
+        }
+        painter->restore();
+    }
+    StateFlags changedStates() const override { return {}; }
+    RenderingFlags flags() const override { return BoundedRectRendering; }
+    QRectF rect() const override { return m_bounds; }
+
+private:
+    QQuickWindow* m_window;
+    QImage m_image;
+    QVector<QorGlyphQuad> m_quads;
+    QRectF m_bounds;
+};
+
+QorNumberNode::QorNumberNode(QQuickWindow* window) : m_window(window)
+{
+    if (window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+        m_painter = new QorPainterQuadsNode(window);
+        appendChildNode(m_painter);
+    }
 }
 
 QorNumberNode::~QorNumberNode()
@@ -22,21 +68,29 @@ QorNumberNode::~QorNumberNode()
     delete m_texture;
 }
 
-void QorNumberNode::setTexture(QSGTexture* texture)
+void QorNumberNode::setAtlas(const QImage& atlas)
 {
-    if (texture == m_texture) return;
+    m_hasAtlas = true;
+    if (m_painter) {
+        m_painter->setImage(atlas);
+        return;
+    }
     // Every batch names the old texture: start them afresh.
     while (QSGNode* child = firstChild()) {
         removeChildNode(child);
         delete child;
     }
     delete m_texture;
-    m_texture = texture;
-    m_texture->setFiltering(QSGTexture::Linear);
+    m_texture = m_window->createTextureFromImage(atlas);
+    m_texture->setFiltering(QSGTexture::Nearest);
 }
 
 void QorNumberNode::setQuads(const QVector<QorGlyphQuad>& quads)
 {
+    if (m_painter) {
+        m_painter->setQuads(quads);
+        return;
+    }
     // Fully opaque quads first, then one group per opacity of the positions that fade.
     QVector<qreal> opacities{1};
     for (const QorGlyphQuad& quad : quads)
@@ -45,11 +99,7 @@ void QorNumberNode::setQuads(const QVector<QorGlyphQuad>& quads)
         QVector<const QorGlyphQuad*> members;
         for (const QorGlyphQuad& quad : quads)
             if (quad.opacity == opacities[index]) members.append(&quad);
-        QSGNode* batch = group(index, opacities[index]);
-        if (m_software)
-            fillImages(batch, members);
-        else
-            fillGeometry(batch, members);
+        fillGeometry(group(index, opacities[index]), members);
     }
     while (childCount() > opacities.size()) {
         QSGNode* extra = lastChild();
@@ -64,20 +114,17 @@ QSGNode* QorNumberNode::group(int index, qreal opacity)
     auto* node = static_cast<QSGOpacityNode*>(childAtIndex(index));
     if (!node) {
         node = new QSGOpacityNode;
-        node->setFlag(OwnedByParent);
-        if (!m_software) {
-            auto* geometryNode = new QSGGeometryNode;
-            auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 0);
-            geometry->setDrawingMode(QSGGeometry::DrawTriangles);
-            geometryNode->setGeometry(geometry);
-            geometryNode->setFlag(OwnsGeometry);
-            auto* material = new QSGTextureMaterial;
-            material->setTexture(m_texture);
-            material->setFiltering(QSGTexture::Linear);
-            geometryNode->setMaterial(material);
-            geometryNode->setFlag(OwnsMaterial);
-            node->appendChildNode(geometryNode);
-        }
+        auto* geometryNode = new QSGGeometryNode;
+        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 0);
+        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+        geometryNode->setGeometry(geometry);
+        geometryNode->setFlag(OwnsGeometry);
+        auto* material = new QSGTextureMaterial;
+        material->setTexture(m_texture);
+        material->setFiltering(QSGTexture::Nearest);
+        geometryNode->setMaterial(material);
+        geometryNode->setFlag(OwnsMaterial);
+        node->appendChildNode(geometryNode);
         appendChildNode(node);
     }
     node->setOpacity(opacity);
@@ -112,28 +159,4 @@ void QorNumberNode::fillGeometry(QSGNode* group, const QVector<const QorGlyphQua
         v += 6;
     }
     node->markDirty(QSGNode::DirtyGeometry);
-}
-
-void QorNumberNode::fillImages(QSGNode* group, const QVector<const QorGlyphQuad*>& quads)
-{
-    while (group->childCount() > quads.size()) {
-        QSGNode* extra = group->lastChild();
-        group->removeChildNode(extra);
-        delete extra;
-    }
-    while (group->childCount() < quads.size()) {
-        QSGImageNode* image = m_window->createImageNode();
-        image->setTexture(m_texture);
-        image->setOwnsTexture(false);
-        image->setFiltering(QSGTexture::Linear);
-        image->setFlag(OwnedByParent);
-        group->appendChildNode(image);
-    }
-    QSGNode* child = group->firstChild();
-    for (const QorGlyphQuad* quad : quads) {
-        auto* image = static_cast<QSGImageNode*>(child);
-        image->setRect(quad->target);
-        image->setSourceRect(quad->source);
-        child = child->nextSibling();
-    }
 }

@@ -9,9 +9,7 @@
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QAccessible>
 #include <QtGui/QFontMetricsF>
-#include <QtGui/QGuiApplication>
 #include <QtQuick/QQuickWindow>
-#include <QtQuick/QSGTexture>
 
 #include <cmath>
 
@@ -39,7 +37,7 @@ public:
         return {static_cast<QorRoll::Direction>(direction), counting};
     }
     qreal textWidth() const;
-    void roll();
+    void startRoll();
     void settle();
     void reformat(QorNumberFormat next);
     void setAnimating(bool on);
@@ -50,9 +48,9 @@ public:
 
     QorQuickOdometer* const q;
     QorNumberFormat format;
-    QorRoll roll_ = QorRoll::settled(0, format);
+    QorRoll roll = QorRoll::settled(0, format);
     double value = 0;
-    qreal progress = 1; // eased, of roll_
+    qreal progress = 1; // eased, of roll
     QVariantAnimation animation;
     int duration = 600;
     QEasingCurve easing{QEasingCurve::OutCubic};
@@ -66,6 +64,7 @@ public:
     QorQuickOdometer::HAlignment alignment = QorQuickOdometer::AlignRight;
     QObject* accessible = nullptr;
     QString formatChars; // what any number of this format may show
+    bool atlasStale = true;
     QorGlyphAtlas atlas; // read and rebuilt on the render thread, while this thread waits
 };
 
@@ -74,16 +73,16 @@ qreal QorQuickOdometerPrivate::textWidth() const
     // Each character by its own advance, as the quads place them.
     const QFontMetricsF metrics(font);
     qreal width = 0;
-    for (QChar c : roll_.text().toString())
-        width += metrics.horizontalAdvance(c);
+    for (char32_t c : roll.text().toString().toUcs4())
+        width += metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
     return width;
 }
 
 // Rolls from what is on screen now to the value.
-void QorQuickOdometerPrivate::roll()
+void QorQuickOdometerPrivate::startRoll()
 {
-    const QString before = roll_.text().toString();
-    roll_ = roll_.rollTo(value, progress, options());
+    const QString before = roll.text().toString();
+    roll = roll.rollTo(value, progress, options());
     if (!animated || duration == 0 || !q->isComponentComplete()) {
         animation.stop();
         settle();
@@ -101,7 +100,7 @@ void QorQuickOdometerPrivate::roll()
 
 void QorQuickOdometerPrivate::settle()
 {
-    roll_ = QorRoll::settled(value, format);
+    roll = QorRoll::settled(value, format);
     progress = 1;
     setAnimating(false);
     announce();
@@ -111,11 +110,11 @@ void QorQuickOdometerPrivate::settle()
 // A new format shows at once: a roll under way ends where it was going.
 void QorQuickOdometerPrivate::reformat(QorNumberFormat next)
 {
-    const QString before = roll_.text().toString();
+    const QString before = roll.text().toString();
     format = std::move(next);
     formatChanged();
     animation.stop();
-    roll_ = roll_.reformatted(format);
+    roll = roll.reformatted(format);
     settle();
     textMayHaveChanged(before);
 }
@@ -129,7 +128,7 @@ void QorQuickOdometerPrivate::setAnimating(bool on)
 
 void QorQuickOdometerPrivate::textMayHaveChanged(const QString& before)
 {
-    const QString text = roll_.text().toString();
+    const QString text = roll.text().toString();
     if (text == before) return;
     q->setImplicitSize(textWidth(), QFontMetricsF(font).height());
     Q_EMIT q->textChanged(text);
@@ -143,7 +142,7 @@ void QorQuickOdometerPrivate::lookChanged()
 // A screen reader hears the number once it stands, not every digit on its way.
 void QorQuickOdometerPrivate::announce()
 {
-    if (accessible) accessible->setProperty("name", roll_.text().toString());
+    if (accessible) accessible->setProperty("name", roll.text().toString());
 }
 
 void QorQuickOdometerPrivate::formatChanged()
@@ -153,6 +152,7 @@ void QorQuickOdometerPrivate::formatChanged()
         formatChars += format.locale.toString(digit);
     formatChars += format.locale.negativeSign() + format.locale.decimalPoint() +
                    format.locale.groupSeparator() + format.prefix + format.suffix;
+    atlasStale = true;
 }
 
 QorQuickOdometer::QorQuickOdometer(QQuickItem* parent)
@@ -161,7 +161,7 @@ QorQuickOdometer::QorQuickOdometer(QQuickItem* parent)
     setFlag(ItemHasContents);
     d->format.locale = QLocale();
     d->formatChanged();
-    d->roll_ = QorRoll::settled(0, d->format);
+    d->roll = QorRoll::settled(0, d->format);
     d->animation.setStartValue(0.0);
     d->animation.setEndValue(1.0);
     connect(&d->animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
@@ -187,7 +187,7 @@ void QorQuickOdometer::setValue(double value)
     }
     if (value == d->value) return;
     d->value = value;
-    d->roll();
+    d->startRoll();
     Q_EMIT valueChanged(value);
 }
 
@@ -354,7 +354,7 @@ bool QorQuickOdometer::isAnimating() const
 
 QString QorQuickOdometer::text() const
 {
-    return d->roll_.text().toString();
+    return d->roll.text().toString();
 }
 
 QLocale QorQuickOdometer::locale() const
@@ -455,27 +455,24 @@ QSGNode* QorQuickOdometer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData
     auto* node = static_cast<QorNumberNode*>(oldNode);
     if (!node) node = new QorNumberNode(window());
 
-    const QVector<QorRollColumn> columns = d->roll_.frame(d->progress);
+    const QVector<QorRollColumn> columns = d->roll.frame(d->progress);
     const QorGlyphAtlas::Look look{d->font, d->color,
                                    d->fractionColor.isValid() ? d->fractionColor : d->color,
                                    window()->effectiveDevicePixelRatio()};
-    // The atlas grows by what the frame shows beyond the format's own characters.
-    QString missing;
-    const auto want = [&](const QString& chars) {
-        for (char32_t c : chars.toUcs4())
-            if (!d->atlas.contains(c)) missing += QString::fromUcs4(&c, 1);
-    };
-    want(d->formatChars);
-    QString glyphs, incoming;
-    for (const QorRollColumn& column : columns) {
-        glyphs += column.glyph;
-        incoming += column.incoming;
-    }
-    want(glyphs);
-    want(incoming);
-    if (!node->texture() || !(look == d->atlas.look()) || !missing.isEmpty()) {
-        d->atlas.build(look, d->atlas.chars() + missing);
-        node->setTexture(window()->createTextureFromImage(d->atlas.image()));
+    // The atlas holds the format's characters, and grows by any other that a frame shows.
+    const auto lacks = [&](QChar c) { return !c.isSurrogate() && !d->atlas.contains(c.unicode()); };
+    bool stale = !node->hasAtlas() || d->atlasStale || !(look == d->atlas.look());
+    for (const QorRollColumn& column : columns)
+        stale = stale || lacks(column.glyph) || lacks(column.incoming);
+    if (stale) {
+        QString glyphs, incoming;
+        for (const QorRollColumn& column : columns) {
+            glyphs += column.glyph;
+            incoming += column.incoming;
+        }
+        d->atlas.build(look, d->atlas.chars() + d->formatChars + glyphs + incoming);
+        d->atlasStale = false;
+        node->setAtlas(d->atlas.image());
     }
 
     const qreal frameWidth = qorFrameWidth(columns, d->atlas);

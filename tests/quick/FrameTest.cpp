@@ -128,7 +128,7 @@ TEST_F(OdometerWindow, FrameOfARollShowsTheModelsOffset)
     ASSERT_GT(Difference(zero, one), 5) << "the two digits must differ to be told apart";
 
     // A linear roll whose every 10 ms moves one line's pixel.
-    const int line = int(std::round(QFontMetricsF(item->property("font").value<QFont>()).height()));
+    const int line = int(std::ceil(QFontMetricsF(item->property("font").value<QFont>()).height()));
     ASSERT_EQ(zero.height(), line);
     constexpr int Steps = 13;
     item->setProperty("duration", 10 * line);
