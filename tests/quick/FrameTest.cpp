@@ -158,6 +158,36 @@ TEST_F(OdometerWindow, FrameOfARollShowsTheModelsOffset)
     EXPECT_LT(Difference(grabLine(), one), 0.5);
 }
 
+// A position that enters the number is drawn at the model's opacity: faded, yet there.
+TEST_F(OdometerWindow, EnteringDigitFadesIn)
+{
+    item->setProperty("animated", false);
+    item->setProperty("value", 9);
+    item->setProperty("duration", 1000);
+    item->setProperty("animated", true);
+    item->setProperty("value", 10);
+    Clock->advance(500);
+
+    QorNumberFormat format;
+    format.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    const QVector<QorRollColumn> columns = QorRoll::settled(9, format).rollTo(10, 1, {}).frame(0.5);
+    ASSERT_EQ(columns.size(), 2);
+    const qreal opacity = columns[0].opacity;
+    ASSERT_GT(opacity, 0.1);
+    ASSERT_LT(opacity, 0.9);
+
+    // Left of the units, which roll at full opacity, only the entering digit is drawn.
+    const QImage line = grabLine();
+    const qreal advance =
+        QFontMetricsF(item->property("font").value<QFont>()).horizontalAdvance(QLatin1Char('0'));
+    int darkest = 255;
+    for (int y = 0; y < line.height(); ++y)
+        for (int x = 0; x < line.width() - int(std::ceil(advance)) - 1; ++x)
+            darkest = std::min(darkest, qGray(line.pixel(x, y)));
+    // Black ink on white at that opacity, give or take the glyph's antialiased edges.
+    EXPECT_NEAR(darkest, 255 * (1 - opacity), 20);
+}
+
 // The decimals take their own colour, and a colour change reaches the pixels.
 TEST_F(OdometerWindow, FractionColour)
 {
