@@ -1,11 +1,15 @@
 // 100 Odometer items counting without pause against 100 Text items whose text changes every
 // frame, side by side in one run and one window: the CPU that the whole process (render thread
-// included) spends per frame, and the frames per second. Qt Quick picks its backend as usual:
+// included) spends per frame, and the frames per second. A third turn measures the floor that
+// both share: the same Text items, their text unchanged, only repainted at every frame (their
+// colour flips between two that look the same), so that what each side costs beyond drawing
+// its pixels can be told apart. Qt Quick picks its backend as usual:
 //   bash bench/run-under-xvfb.sh build/bench/quick_bench                 OpenGL (llvmpipe)
 //   QT_QUICK_BACKEND=software bash bench/run-under-xvfb.sh build/bench/quick_bench
 //   QT_QUICK_BACKEND=software build/bench/quick_bench                    offscreen
 #include "BenchSupport.h"
 
+#include <QtGui/QColor>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
@@ -94,19 +98,29 @@ public:
     std::unique_ptr<QQuickItem> root;
 };
 
-Measure run(QQuickWindow& window, Scene& scene, bool writeText, std::atomic<long>& swapped)
+enum class Writes { Nothing, Text, Colour };
+
+Measure run(QQuickWindow& window, Scene& scene, Writes writes, std::atomic<long>& swapped)
 {
     scene.root->setVisible(true);
     long tick = 0;
     const auto items = scene.root->childItems();
+    if (writes == Writes::Colour)
+        for (int i = 0; i < items.size(); ++i)
+            items[i]->setProperty("text",
+                                  QStringLiteral("%1").arg(i * 1234567L, 8, 10, QLatin1Char('0')));
     QMetaObject::Connection writer;
-    if (writeText)
+    if (writes != Writes::Nothing)
         writer = QObject::connect(&window, &QQuickWindow::afterAnimating, &window, [&] {
             ++tick;
-            for (int i = 0; i < items.size(); ++i)
-                items[i]->setProperty("text",
-                                      QStringLiteral("%1").arg(i * 1234567L + tick * 37 % 100000000,
-                                                               8, 10, QLatin1Char('0')));
+            for (int i = 0; i < items.size(); ++i) {
+                if (writes == Writes::Text)
+                    items[i]->setProperty(
+                        "text", QStringLiteral("%1").arg(i * 1234567L + tick * 37 % 100000000, 8,
+                                                         10, QLatin1Char('0')));
+                else
+                    items[i]->setProperty("color", QColor(0, 0, tick % 2));
+            }
             window.update();
         });
     Bench::RunFor(300); // into the rhythm
@@ -142,18 +156,23 @@ void BM_OdometersAgainstTexts(benchmark::State& state)
         return;
     }
 
-    Measure odometer, text;
+    Measure odometer, text, floor;
     for (auto _ : state) {
         for (int round = 0; round < Rounds; ++round) {
-            odometer.add(run(window, odometers, false, swapped));
-            text.add(run(window, texts, true, swapped));
+            odometer.add(run(window, odometers, Writes::Nothing, swapped));
+            text.add(run(window, texts, Writes::Text, swapped));
+            floor.add(run(window, texts, Writes::Colour, swapped));
         }
-        state.SetIterationTime(odometer.wallSeconds + text.wallSeconds);
+        state.SetIterationTime(odometer.wallSeconds + text.wallSeconds + floor.wallSeconds);
     }
     const auto perFrameMs = [](const Measure& m) { return 1000 * m.cpuSeconds / m.frames; };
     state.counters["odometer_cpu_ms_per_frame"] = perFrameMs(odometer);
     state.counters["text_cpu_ms_per_frame"] = perFrameMs(text);
+    state.counters["floor_cpu_ms_per_frame"] = perFrameMs(floor);
     state.counters["cpu_ratio"] = perFrameMs(odometer) / perFrameMs(text); // goal: at most 0.5
+    // What each side costs above repainting its pixels.
+    state.counters["cpu_ratio_above_floor"] =
+        (perFrameMs(odometer) - perFrameMs(floor)) / (perFrameMs(text) - perFrameMs(floor));
     state.counters["odometer_fps"] = odometer.frames / odometer.wallSeconds;
     state.counters["text_fps"] = text.frames / text.wallSeconds;
     state.SetLabel(window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software
