@@ -9,6 +9,7 @@
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QAccessible>
 #include <QtGui/QFontMetricsF>
+#include <QtQml/qqml.h>
 #include <QtQuick/QQuickWindow>
 
 #include <cmath>

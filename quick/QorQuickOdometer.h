@@ -6,7 +6,7 @@
 #include <QtCore/QLocale>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
-#include <QtQml/QQmlEngine>
+#include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickItem>
 
 #include <memory>
