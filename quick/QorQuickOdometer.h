@@ -41,7 +41,8 @@ class QorQuickOdometer : public QQuickItem
                    NOTIFY horizontalAlignmentChanged FINAL)
 
 public:
-    enum Direction { Auto, Up, Down, Shortest };
+    // A fixed underlying type: QML may write any number, which the setter then refuses.
+    enum Direction : int { Auto, Up, Down, Shortest };
     Q_ENUM(Direction)
     // As Text names them.
     enum HAlignment {
