@@ -429,6 +429,12 @@ QorQuickOdometer::HAlignment QorQuickOdometer::horizontalAlignment() const
 
 void QorQuickOdometer::setHorizontalAlignment(HAlignment alignment)
 {
+    if (alignment != AlignLeft && alignment != AlignRight && alignment != AlignHCenter) {
+        qWarning("Odometer.horizontalAlignment: %d is no horizontal alignment (AlignLeft, "
+                 "AlignRight or AlignHCenter); the alignment stays %d",
+                 int(alignment), int(d->alignment));
+        return;
+    }
     if (alignment == d->alignment) return;
     d->alignment = alignment;
     update();

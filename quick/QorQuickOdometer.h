@@ -45,7 +45,7 @@ public:
     enum Direction : int { Auto, Up, Down, Shortest };
     Q_ENUM(Direction)
     // As Text names them.
-    enum HAlignment {
+    enum HAlignment : int {
         AlignLeft = Qt::AlignLeft,
         AlignRight = Qt::AlignRight,
         AlignHCenter = Qt::AlignHCenter

@@ -202,6 +202,8 @@ TestCase {
             {tag: "digitCount 33", property: "digitCount", value: 33, kept: 1},
             {tag: "duration -1", property: "duration", value: -1, kept: 600},
             {tag: "direction 7", property: "direction", value: 7, kept: Odometer.Auto},
+            {tag: "horizontalAlignment AlignTop", property: "horizontalAlignment",
+                value: Qt.AlignTop, kept: Odometer.AlignRight},
         ]
     }
     function test_outOfRange(data) {
