@@ -115,7 +115,6 @@ void QorQuickOdometerPrivate::reformat(QorNumberFormat next)
     format = std::move(next);
     formatChanged();
     animation.stop();
-    roll = roll.reformatted(format);
     settle();
     textMayHaveChanged(before);
 }
