@@ -10,6 +10,31 @@ install(TARGETS QorWheel QorWheelForms
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The QML module: its library beside the others, and the module itself (plugin, qmldir, type
+# description) in a qml folder that a program adds to its import path. A static module also
+# exports the plugin and the object files that Qt makes for it, which a program links in.
+set(QOR_INSTALL_QUICK OFF)
+if(TARGET QorWheelQuick)
+    set(QOR_INSTALL_QUICK ON)
+    set(QOR_QML_DIR ${CMAKE_INSTALL_LIBDIR}/qml/QorWheel)
+    get_property(qor_quick_internal GLOBAL PROPERTY QOR_QUICK_INTERNAL_TARGETS)
+    set_target_properties(QorWheelQuickPlugin PROPERTIES EXPORT_NAME QuickPlugin)
+    install(TARGETS QorWheelQuick ${qor_quick_internal}
+        EXPORT QorWheelTargets
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/QorWheelQuick)
+    install(TARGETS QorWheelQuickPlugin
+        EXPORT QorWheelTargets
+        LIBRARY DESTINATION ${QOR_QML_DIR}
+        ARCHIVE DESTINATION ${QOR_QML_DIR}
+        OBJECTS DESTINATION ${QOR_QML_DIR})
+    install(FILES
+        ${PROJECT_BINARY_DIR}/qml/QorWheel/qmldir
+        ${PROJECT_BINARY_DIR}/qml/QorWheel/QorWheelQuick.qmltypes
+        DESTINATION ${QOR_QML_DIR})
+endif()
 install(EXPORT QorWheelTargets
     NAMESPACE QorWheel::
     DESTINATION ${QOR_CMAKE_DIR})

@@ -3,7 +3,8 @@
 # this folder as a consumer would, then runs it offscreen.
 #   - find_package from the install of the static build tree given here;
 #   - add_subdirectory of the source tree, shared, and find_package from its install;
-#   - pkg-config, against both installs.
+#   - pkg-config, against both installs;
+#   - a QML program that imports the installed module QorWheel from both installs.
 # Usage: run.sh SOURCE_DIR STATIC_BUILD_DIR WORK_DIR
 set -euo pipefail
 src="$(realpath "$1")"
@@ -37,9 +38,23 @@ build_consumer() { # name, cmake arguments...
     "$work/$name/consumer"
 }
 
+build_quick_consumer() { # name, prefix
+    local name="$1" prefix="$2"
+    if [ -z "$(find "$prefix" -path '*/qml/QorWheel/qmldir' -print -quit)" ]; then
+        echo "-- quick consumer: $name: the QML module was not built, nothing to check"
+        return 0
+    fi
+    echo "-- quick consumer: $name"
+    quiet cmake -S "$here/quick" -B "$work/quick-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_PREFIX_PATH="$prefix"
+    quiet cmake --build "$work/quick-$name" -j"$jobs"
+    "$work/quick-$name/quick-consumer"
+}
+
 echo "-- install of the static build"
 quiet cmake --install "$static_build" --prefix "$work/static"
 build_consumer find-static -DCMAKE_PREFIX_PATH="$work/static"
+build_quick_consumer static "$work/static"
 
 # The add_subdirectory consumer builds the libraries shared, and its install is the shared
 # package that the find_package and pkg-config consumers then use: one build of the libraries
@@ -49,6 +64,7 @@ build_consumer subdirectory -DQORWHEEL_SOURCE_DIR="$src" -DQOR_WERROR=ON -DBUILD
 echo "-- install of the shared build"
 quiet cmake --install "$work/subdirectory"
 build_consumer find-shared -DCMAKE_PREFIX_PATH="$work/shared"
+build_quick_consumer shared "$work/shared"
 
 for kind in static shared; do
     echo "-- consumer: pkg-config, $kind"

@@ -69,7 +69,7 @@ class QORWHEEL_EXPORT QorOdometer : public QFrame
 
 public:
     /// Which way the digits roll to their new places.
-    enum Direction {
+    enum Direction : int {
         Auto,    ///< Up when the value grows, down when it shrinks.
         Up,      ///< Every digit rolls upwards, from 9 on to 0.
         Down,    ///< Every digit rolls downwards, from 0 on to 9.

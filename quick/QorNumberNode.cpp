@@ -1,0 +1,162 @@
+#include "QorNumberNode.h"
+
+#include <QtGui/QPainter>
+#include <QtQuick/QQuickWindow>
+#include <QtQuick/QSGGeometryNode>
+#include <QtQuick/QSGOpacityNode>
+#include <QtQuick/QSGRenderNode>
+#include <QtQuick/QSGRendererInterface>
+#include <QtQuick/QSGTexture>
+#include <QtQuick/QSGTextureMaterial>
+
+#include <algorithm>
+
+// Copies the quads out of the atlas image with the software renderer's painter.
+class QorPainterQuadsNode : public QSGRenderNode
+{
+public:
+    explicit QorPainterQuadsNode(QQuickWindow* window) : m_window(window) {}
+
+    void setImage(const QImage& image) { m_image = image; }
+    void setQuads(const QVector<QorGlyphQuad>& quads)
+    {
+        m_quads = quads;
+        m_bounds = {};
+        for (const QorGlyphQuad& quad : quads)
+            m_bounds |= quad.target;
+        markDirty(DirtyMaterial);
+    }
+
+    void render(const RenderState* state) override
+    {
+        auto* painter = static_cast<QPainter*>(m_window->rendererInterface()->getResource(
+            m_window, QSGRendererInterface::PainterResource));
+        if (!painter) return;
+        painter->save();
+        // The clip goes first: setClipRegion takes the transform that stands.
+        if (const QRegion* clip = state->clipRegion(); clip && !clip->isEmpty())
+            painter->setClipRegion(*clip, Qt::ReplaceClip);
+        painter->setTransform(matrix()->toTransform());
+        for (const QorGlyphQuad& quad : std::as_const(m_quads)) {
+            painter->setOpacity(inheritedOpacity() * quad.opacity);
+            painter->drawImage(quad.target, m_image, quad.source);
+        }
+        painter->restore();
+    }
+    StateFlags changedStates() const override { return {}; }
+    RenderingFlags flags() const override { return BoundedRectRendering; }
+    QRectF rect() const override { return m_bounds; }
+
+private:
+    QQuickWindow* m_window;
+    QImage m_image;
+    QVector<QorGlyphQuad> m_quads;
+    QRectF m_bounds;
+};
+
+QorNumberNode::QorNumberNode(QQuickWindow* window) : m_window(window)
+{
+    if (window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+        m_painter = new QorPainterQuadsNode(window);
+        appendChildNode(m_painter);
+    }
+}
+
+QorNumberNode::~QorNumberNode()
+{
+    // The children only point at the texture; none of them deletes or reads it on the way out.
+    delete m_texture;
+}
+
+void QorNumberNode::setAtlas(const QImage& atlas)
+{
+    m_hasAtlas = true;
+    if (m_painter) {
+        m_painter->setImage(atlas);
+        return;
+    }
+    // Every batch names the old texture: start them afresh.
+    while (QSGNode* child = firstChild()) {
+        removeChildNode(child);
+        delete child;
+    }
+    delete m_texture;
+    m_texture = m_window->createTextureFromImage(atlas);
+    m_texture->setFiltering(QSGTexture::Nearest);
+}
+
+void QorNumberNode::setQuads(const QVector<QorGlyphQuad>& quads)
+{
+    if (m_painter) {
+        m_painter->setQuads(quads);
+        return;
+    }
+    // Fully opaque quads first, then one group per opacity of the positions that fade.
+    QVector<qreal> opacities{1};
+    for (const QorGlyphQuad& quad : quads)
+        if (!opacities.contains(quad.opacity)) opacities.append(quad.opacity);
+    for (int index = 0; index < opacities.size(); ++index) {
+        QVector<const QorGlyphQuad*> members;
+        for (const QorGlyphQuad& quad : quads)
+            if (quad.opacity == opacities[index]) members.append(&quad);
+        fillGeometry(group(index, opacities[index]), members);
+    }
+    while (childCount() > opacities.size()) {
+        QSGNode* extra = lastChild();
+        removeChildNode(extra);
+        delete extra;
+    }
+}
+
+// The index-th child: an opacity node over the batch that draws its quads.
+QSGNode* QorNumberNode::group(int index, qreal opacity)
+{
+    auto* node = static_cast<QSGOpacityNode*>(childAtIndex(index));
+    if (!node) {
+        node = new QSGOpacityNode;
+        auto* geometryNode = new QSGGeometryNode;
+        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 0);
+        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+        geometryNode->setGeometry(geometry);
+        geometryNode->setFlag(OwnsGeometry);
+        auto* material = new QSGTextureMaterial;
+        material->setTexture(m_texture);
+        material->setFiltering(QSGTexture::Nearest);
+        geometryNode->setMaterial(material);
+        geometryNode->setFlag(OwnsMaterial);
+        node->appendChildNode(geometryNode);
+        appendChildNode(node);
+    }
+    node->setOpacity(opacity);
+    return node;
+}
+
+void QorNumberNode::fillGeometry(QSGNode* group, const QVector<const QorGlyphQuad*>& quads)
+{
+    auto* node = static_cast<QSGGeometryNode*>(group->firstChild());
+    QSGGeometry* geometry = node->geometry();
+    if (geometry->vertexCount() != quads.size() * 6) geometry->allocate(quads.size() * 6);
+    const QSizeF size = m_texture->textureSize();
+    const QRectF sub = m_texture->normalizedTextureSubRect();
+    const auto tex = [&](qreal x, qreal y) {
+        return QPointF(sub.x() + x / size.width() * sub.width(),
+                       sub.y() + y / size.height() * sub.height());
+    };
+    QSGGeometry::TexturedPoint2D* v = geometry->vertexDataAsTexturedPoint2D();
+    for (const QorGlyphQuad* quad : quads) {
+        const QRectF& t = quad->target;
+        const QPointF s0 = tex(quad->source.left(), quad->source.top());
+        const QPointF s1 = tex(quad->source.right(), quad->source.bottom());
+        const auto set = [](QSGGeometry::TexturedPoint2D& p, QPointF at, QPointF st) {
+            p.set(float(at.x()), float(at.y()), float(st.x()), float(st.y()));
+        };
+        set(v[0], t.topLeft(), s0);
+        set(v[1], t.topRight(), {s1.x(), s0.y()});
+        set(v[2], t.bottomLeft(), {s0.x(), s1.y()});
+        set(v[3], t.topRight(), {s1.x(), s0.y()});
+        set(v[4], t.bottomRight(), s1);
+        set(v[5], t.bottomLeft(), {s0.x(), s1.y()});
+        v += 6;
+    }
+    node->markDirty(QSGNode::DirtyGeometry);
+}

@@ -1,0 +1,41 @@
+// The scene-graph node of a whole number: the quads of a frame, all cut from one glyph atlas.
+//
+// The renderers differ in what they draw. Qt's hardware renderers (OpenGL and the other RHI
+// backends) draw any geometry: there the number is one QSGGeometryNode of textured quads on the
+// atlas texture, which the batch renderer sends in one draw call. The software renderer draws
+// only the node types it knows and skips a plain geometry node; there the number is one
+// QSGRenderNode that copies the quads out of the atlas image with the renderer's own painter
+// (one QSGImageNode per quad would also draw, but the software renderer's work per node made
+// a hundred counters cost several times a hundred Text items). Positions that fade go, on the
+// hardware renderers, under an opacity node per opacity, since no public material has
+// per-vertex opacity; the painter sets each quad's opacity itself.
+#pragma once
+
+#include "QorGlyphQuads.h"
+
+#include <QtQuick/QSGNode>
+
+class QQuickWindow;
+class QSGTexture;
+class QorPainterQuadsNode;
+
+class QorNumberNode : public QSGNode
+{
+public:
+    explicit QorNumberNode(QQuickWindow* window);
+    ~QorNumberNode() override;
+
+    // Every quad's source rectangle is in the pixels of this image.
+    void setAtlas(const QImage& atlas);
+    bool hasAtlas() const { return m_hasAtlas; }
+    void setQuads(const QVector<QorGlyphQuad>& quads);
+
+private:
+    QSGNode* group(int index, qreal opacity);
+    void fillGeometry(QSGNode* group, const QVector<const QorGlyphQuad*>& quads);
+
+    QQuickWindow* m_window;
+    QorPainterQuadsNode* m_painter = nullptr; // the software renderer's, else null
+    QSGTexture* m_texture = nullptr;          // the hardware renderers'
+    bool m_hasAtlas = false;
+};

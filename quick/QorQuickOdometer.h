@@ -1,0 +1,128 @@
+// The QML Odometer: a number that rolls to each new value, drawn by the scene graph from one
+// texture of cached glyphs, on the same roll model as the QorOdometer widget.
+#pragma once
+
+#include <QtCore/QEasingCurve>
+#include <QtCore/QLocale>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtQml/qqmlregistration.h>
+#include <QtQuick/QQuickItem>
+
+#include <memory>
+
+class QorQuickOdometerPrivate;
+
+class QorQuickOdometer : public QQuickItem
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Odometer)
+    Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged FINAL)
+    Q_PROPERTY(int decimals READ decimals WRITE setDecimals NOTIFY decimalsChanged FINAL)
+    Q_PROPERTY(QString prefix READ prefix WRITE setPrefix NOTIFY prefixChanged FINAL)
+    Q_PROPERTY(QString suffix READ suffix WRITE setSuffix NOTIFY suffixChanged FINAL)
+    Q_PROPERTY(bool groupSeparatorShown READ isGroupSeparatorShown WRITE setGroupSeparatorShown
+                   NOTIFY groupSeparatorShownChanged FINAL)
+    Q_PROPERTY(int digitCount READ digitCount WRITE setDigitCount NOTIFY digitCountChanged FINAL)
+    Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY durationChanged FINAL)
+    Q_PROPERTY(QEasingCurve easing READ easing WRITE setEasing NOTIFY easingChanged FINAL)
+    Q_PROPERTY(Direction direction READ direction WRITE setDirection NOTIFY directionChanged FINAL)
+    Q_PROPERTY(bool counting READ isCounting WRITE setCounting NOTIFY countingChanged FINAL)
+    Q_PROPERTY(bool animated READ isAnimated WRITE setAnimated NOTIFY animatedChanged FINAL)
+    Q_PROPERTY(bool animating READ isAnimating NOTIFY animatingChanged FINAL)
+    Q_PROPERTY(QString text READ text NOTIFY textChanged FINAL)
+    Q_PROPERTY(
+        QLocale locale READ locale WRITE setLocale RESET resetLocale NOTIFY localeChanged FINAL)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged FINAL)
+    Q_PROPERTY(QColor fractionColor READ fractionColor WRITE setFractionColor RESET
+                   unsetFractionColor NOTIFY fractionColorChanged FINAL)
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged FINAL)
+    Q_PROPERTY(HAlignment horizontalAlignment READ horizontalAlignment WRITE setHorizontalAlignment
+                   NOTIFY horizontalAlignmentChanged FINAL)
+
+public:
+    // A fixed underlying type: QML may write any number, which the setter then refuses.
+    enum Direction : int { Auto, Up, Down, Shortest };
+    Q_ENUM(Direction)
+    // As Text names them.
+    enum HAlignment : int {
+        AlignLeft = Qt::AlignLeft,
+        AlignRight = Qt::AlignRight,
+        AlignHCenter = Qt::AlignHCenter
+    };
+    Q_ENUM(HAlignment)
+
+    explicit QorQuickOdometer(QQuickItem* parent = nullptr);
+    ~QorQuickOdometer() override;
+
+    double value() const;
+    int decimals() const;
+    void setDecimals(int decimals);
+    QString prefix() const;
+    void setPrefix(const QString& prefix);
+    QString suffix() const;
+    void setSuffix(const QString& suffix);
+    bool isGroupSeparatorShown() const;
+    void setGroupSeparatorShown(bool shown);
+    int digitCount() const;
+    void setDigitCount(int count);
+
+    int duration() const;
+    void setDuration(int milliseconds);
+    QEasingCurve easing() const;
+    void setEasing(const QEasingCurve& easing);
+    Direction direction() const;
+    void setDirection(Direction direction);
+    bool isCounting() const;
+    void setCounting(bool counting);
+    bool isAnimated() const;
+    void setAnimated(bool animated);
+    bool isAnimating() const;
+
+    QString text() const;
+    QLocale locale() const;
+    void setLocale(const QLocale& locale);
+    void resetLocale();
+    QColor color() const;
+    void setColor(const QColor& color);
+    // The decimals' colour; invalid (the default) draws them in color.
+    QColor fractionColor() const;
+    void setFractionColor(const QColor& color);
+    void unsetFractionColor();
+    QFont font() const;
+    void setFont(const QFont& font);
+    HAlignment horizontalAlignment() const;
+    void setHorizontalAlignment(HAlignment alignment);
+
+public Q_SLOTS:
+    void setValue(double value);
+
+Q_SIGNALS:
+    void valueChanged(double value);
+    void decimalsChanged(int decimals);
+    void prefixChanged(const QString& prefix);
+    void suffixChanged(const QString& suffix);
+    void groupSeparatorShownChanged(bool shown);
+    void digitCountChanged(int count);
+    void durationChanged(int milliseconds);
+    void easingChanged(const QEasingCurve& easing);
+    void directionChanged(QorQuickOdometer::Direction direction);
+    void countingChanged(bool counting);
+    void animatedChanged(bool animated);
+    void animatingChanged(bool animating);
+    void textChanged(const QString& text);
+    void localeChanged();
+    void colorChanged();
+    void fractionColorChanged(const QColor& color);
+    void fontChanged();
+    void horizontalAlignmentChanged();
+
+protected:
+    void componentComplete() override;
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    std::unique_ptr<QorQuickOdometerPrivate> const d;
+    friend class QorQuickOdometerPrivate;
+};

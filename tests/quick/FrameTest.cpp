@@ -1,0 +1,248 @@
+// The Odometer in pixels and to a screen reader: a frame grabbed from the software renderer in
+// the middle of a roll shows the glyphs where the roll model puts them, and a new value is
+// heard once, when it stands.
+#include "TestClock.h"
+
+#include <QorWheel/QorRollModel.h>
+
+#include <QAccessible>
+#include <QFontMetricsF>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#ifdef QOR_QUICK_STATIC
+Q_IMPORT_QML_PLUGIN(QorWheelPlugin)
+#endif
+
+namespace {
+
+// Qt Quick keeps the first clock installed, so it is installed before any window.
+TestClock* Clock = nullptr;
+class ClockEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        Clock = new TestClock;
+        Clock->run();
+    }
+    void TearDown() override
+    {
+        Clock->stopRunning();
+        delete Clock;
+        Clock = nullptr;
+    }
+};
+[[maybe_unused]] const auto* const Installed =
+    ::testing::AddGlobalTestEnvironment(new ClockEnvironment);
+
+class OdometerWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine.addImportPath(QStringLiteral(QOR_QML_DIR));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import QorWheel
+            Odometer {
+                font.family: "DejaVu Sans"
+                font.pixelSize: 40
+                color: "black"
+                easing.type: Easing.Linear
+                locale: Qt.locale("en_US")
+            })",
+                          QUrl());
+        item.reset(qobject_cast<QQuickItem*>(component.create()));
+        ASSERT_TRUE(item) << qPrintable(component.errorString());
+        window.resize(200, 80);
+        item->setParentItem(window.contentItem());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // The line of the item, in window pixels.
+    QImage grabLine()
+    {
+        const QImage frame = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+        return frame.copy(item->mapRectToScene(item->boundingRect()).toAlignedRect());
+    }
+
+    QQuickWindow window;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickItem> item;
+};
+
+// Mean difference per channel of two images of one size, 0..255.
+double Difference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+// What a roll moved by shift pixels upwards shows: the rows of from, and below them the rows
+// of to coming in.
+QImage Rolled(const QImage& from, const QImage& to, int shift)
+{
+    QImage out(from.size(), from.format());
+    const int h = from.height();
+    for (int y = 0; y < h; ++y) {
+        const int source = y + shift;
+        const QImage& image = source < h ? from : to;
+        const int row = source < h ? source : source - h;
+        std::memcpy(out.scanLine(y), image.constScanLine(row), from.bytesPerLine());
+    }
+    return out;
+}
+
+TEST_F(OdometerWindow, FrameOfARollShowsTheModelsOffset)
+{
+    item->setProperty("animated", false);
+    item->setProperty("value", 0);
+    const QImage zero = grabLine();
+    item->setProperty("value", 1);
+    const QImage one = grabLine();
+    item->setProperty("value", 0);
+    ASSERT_GT(Difference(zero, one), 5) << "the two digits must differ to be told apart";
+
+    // A linear roll whose every 10 ms moves one line's pixel.
+    const int line = int(std::ceil(QFontMetricsF(item->property("font").value<QFont>()).height()));
+    ASSERT_EQ(zero.height(), line);
+    constexpr int Steps = 13;
+    item->setProperty("duration", 10 * line);
+    item->setProperty("animated", true);
+    item->setProperty("value", 1);
+    Clock->advance(10 * Steps);
+    ASSERT_TRUE(item->property("animating").toBool());
+
+    QorNumberFormat format;
+    format.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    const QVector<QorRollColumn> columns =
+        QorRoll::settled(0, format).rollTo(1, 1, {}).frame(qreal(Steps) / line);
+    ASSERT_EQ(columns.size(), 1);
+    const int shift = int(std::round(columns[0].roll * line));
+    ASSERT_GT(shift, 0);
+
+    const QImage frame = grabLine();
+    const double expected = Difference(frame, Rolled(zero, one, shift));
+    EXPECT_LT(expected, 1.0);
+    // Neither at rest, nor a few pixels off.
+    EXPECT_GT(Difference(frame, zero), 4 * expected + 1);
+    EXPECT_GT(Difference(frame, Rolled(zero, one, shift + 4)), 4 * expected + 1);
+    EXPECT_GT(Difference(frame, Rolled(zero, one, shift - 4)), 4 * expected + 1);
+
+    Clock->advance(10 * line);
+    EXPECT_FALSE(item->property("animating").toBool());
+    EXPECT_LT(Difference(grabLine(), one), 0.5);
+}
+
+// A position that enters the number is drawn at the model's opacity: faded, yet there.
+TEST_F(OdometerWindow, EnteringDigitFadesIn)
+{
+    item->setProperty("animated", false);
+    item->setProperty("value", 9);
+    item->setProperty("duration", 1000);
+    item->setProperty("animated", true);
+    item->setProperty("value", 10);
+    Clock->advance(500);
+
+    QorNumberFormat format;
+    format.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    const QVector<QorRollColumn> columns = QorRoll::settled(9, format).rollTo(10, 1, {}).frame(0.5);
+    ASSERT_EQ(columns.size(), 2);
+    const qreal opacity = columns[0].opacity;
+    ASSERT_GT(opacity, 0.1);
+    ASSERT_LT(opacity, 0.9);
+
+    // Left of the units, which roll at full opacity, only the entering digit is drawn.
+    const QImage line = grabLine();
+    const qreal advance =
+        QFontMetricsF(item->property("font").value<QFont>()).horizontalAdvance(QLatin1Char('0'));
+    int darkest = 255;
+    for (int y = 0; y < line.height(); ++y)
+        for (int x = 0; x < line.width() - int(std::ceil(advance)) - 1; ++x)
+            darkest = std::min(darkest, qGray(line.pixel(x, y)));
+    // Black ink on white at that opacity, give or take the glyph's antialiased edges.
+    EXPECT_NEAR(darkest, 255 * (1 - opacity), 20);
+}
+
+// The decimals take their own colour, and a colour change reaches the pixels.
+TEST_F(OdometerWindow, FractionColour)
+{
+    item->setProperty("animated", false);
+    item->setProperty("decimals", 2);
+    item->setProperty("value", 8.88);
+    item->setProperty("color", QColor(Qt::blue));
+    item->setProperty("fractionColor", QColor(Qt::red));
+    const QImage line = grabLine();
+    const auto has = [&](int fromX, int toX, auto test) {
+        for (int y = 0; y < line.height(); ++y)
+            for (int x = fromX; x < toX; ++x)
+                if (test(QColor(line.pixel(x, y)))) return true;
+        return false;
+    };
+    const auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 60; };
+    const auto red = [](QColor c) { return c.red() > 200 && c.blue() < 60; };
+    // "8.88": the integer digit in the first quarter, the decimals in the last two fifths.
+    const int w = line.width();
+    EXPECT_TRUE(has(0, w / 4, blue));
+    EXPECT_FALSE(has(0, w / 4, red));
+    EXPECT_TRUE(has(w * 3 / 5, w, red));
+    EXPECT_FALSE(has(w * 3 / 5, w, blue));
+}
+
+std::vector<QAccessible::Event>* Told = nullptr;
+QObject* Watched = nullptr;
+void Record(QAccessibleEvent* event)
+{
+    if (Told && event->object() == Watched) Told->push_back(event->type());
+}
+
+TEST_F(OdometerWindow, ScreenReaderHearsTheSettledValueOnce)
+{
+    std::vector<QAccessible::Event> told;
+    Told = &told;
+    Watched = item.get();
+    QAccessible::installUpdateHandler(&Record);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+
+    item->setProperty("duration", 300);
+    item->setProperty("value", 42);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item.get());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::StaticText);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("0")) << "still rolling";
+    Clock->advance(150);
+    Clock->advance(150);
+    Clock->advance(10);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("42"));
+    EXPECT_EQ(std::count(told.begin(), told.end(), QAccessible::NameChanged), 1);
+
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+    QAccessible::installUpdateHandler(nullptr);
+    Told = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+// The Odometer as QML sees it: its properties and their defaults, the text it writes, a roll
+// on a clock that the test moves (testClock), refusals and its size.
+import QtQuick
+import QtTest
+import QorWheel
+
+TestCase {
+    id: root
+    name: "Odometer"
+    when: windowShown
+    width: 400
+    height: 200
+
+    Component {
+        id: odometerComponent
+        Odometer {}
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    function make(properties) {
+        return createTemporaryObject(odometerComponent, root, properties || {})
+    }
+    function spy(target, signalName) {
+        return createTemporaryObject(spyComponent, root, {target: target, signalName: signalName})
+    }
+
+    FontMetrics {
+        id: metrics
+    }
+
+    function test_defaults() {
+        const o = make()
+        compare(o.value, 0)
+        compare(o.decimals, 0)
+        compare(o.digitCount, 1)
+        compare(o.groupSeparatorShown, false)
+        compare(o.prefix, "")
+        compare(o.suffix, "")
+        compare(o.duration, 600)
+        compare(o.easing.type, Easing.OutCubic)
+        compare(o.direction, Odometer.Auto)
+        compare(o.counting, false)
+        compare(o.animated, true)
+        compare(o.animating, false)
+        compare(o.text, "0")
+        compare(o.horizontalAlignment, Odometer.AlignRight)
+        compare(o.color, Qt.color("black"))
+        verify(!o.fractionColor.valid) // the decimals take color
+        compare(o.locale.name, Qt.locale().name)
+    }
+
+    function test_setters_data() {
+        return [
+            {tag: "decimals", property: "decimals", value: 3},
+            {tag: "digitCount", property: "digitCount", value: 6},
+            {tag: "groupSeparatorShown", property: "groupSeparatorShown", value: true},
+            {tag: "prefix", property: "prefix", value: "€ "},
+            {tag: "suffix", property: "suffix", value: " km"},
+            {tag: "duration", property: "duration", value: 250},
+            {tag: "direction", property: "direction", value: Odometer.Shortest},
+            {tag: "counting", property: "counting", value: true},
+            {tag: "animated", property: "animated", value: false},
+            {tag: "horizontalAlignment", property: "horizontalAlignment",
+                value: Odometer.AlignHCenter},
+        ]
+    }
+    // Each setter takes its value and tells it once; the same value again tells nothing.
+    function test_setters(data) {
+        const o = make()
+        const changed = spy(o, data.property + "Changed")
+        o[data.property] = data.value
+        compare(o[data.property], data.value)
+        compare(changed.count, 1)
+        o[data.property] = data.value
+        compare(changed.count, 1)
+    }
+
+    function test_easingByType() {
+        const o = make({"easing.type": Easing.OutBack})
+        compare(o.easing.type, Easing.OutBack)
+        const changed = spy(o, "easingChanged")
+        o.easing.type = Easing.Linear
+        compare(o.easing.type, Easing.Linear)
+        compare(changed.count, 1)
+    }
+
+    function test_text_data() {
+        return [
+            {tag: "plain", value: 42, props: {}, text: "42"},
+            {tag: "negative", value: -7, props: {}, text: "-7"},
+            {tag: "padded", value: 7, props: {digitCount: 3}, text: "007"},
+            {tag: "decimals", value: 19.99, props: {decimals: 2, prefix: "$"},
+                text: "$19.99"},
+            {tag: "suffix", value: 12.5, props: {decimals: 1, suffix: " km"},
+                text: "12.5 km"},
+            {tag: "grouped", value: 1234567, props: {groupSeparatorShown: true},
+                text: "1,234,567"},
+            {tag: "German", value: 1234.5,
+                props: {decimals: 2, groupSeparatorShown: true, locale: Qt.locale("de_DE")},
+                text: "1.234,50"},
+        ]
+    }
+    function test_text(data) {
+        const props = Object.assign({locale: Qt.locale("en_US")}, data.props)
+        const o = make(props)
+        o.value = data.value
+        compare(o.text, data.text)
+    }
+
+    // A new format shows at once, and is told through text.
+    function test_reformat() {
+        const o = make({locale: Qt.locale("en_US"), value: 3})
+        const changed = spy(o, "textChanged")
+        o.decimals = 2
+        compare(o.text, "3.00")
+        compare(changed.count, 1)
+        compare(changed.signalArguments[0][0], "3.00")
+        o.locale = Qt.locale("de_DE")
+        compare(o.text, "3,00")
+        compare(changed.count, 2)
+    }
+
+    function test_rollEndsInItsDuration() {
+        const o = make({duration: 1000})
+        const animating = spy(o, "animatingChanged")
+        const values = spy(o, "valueChanged")
+        o.value = 5
+        compare(values.count, 1)
+        compare(o.text, "5") // the text is where the roll goes
+        verify(o.animating)
+        compare(animating.count, 1)
+        testClock.advance(500)
+        verify(o.animating)
+        testClock.advance(499)
+        verify(o.animating)
+        testClock.advance(2)
+        verify(!o.animating)
+        compare(animating.count, 2)
+        compare(animating.signalArguments[1][0], false)
+    }
+
+    // A new value during a roll takes over: still one start and one end.
+    function test_interruption() {
+        const o = make({duration: 400})
+        const animating = spy(o, "animatingChanged")
+        o.value = 5
+        testClock.advance(200)
+        o.value = 9
+        testClock.advance(200)
+        verify(o.animating) // the new roll has its own full duration
+        testClock.advance(201)
+        verify(!o.animating)
+        compare(animating.count, 2)
+        compare(o.text, "9")
+    }
+
+    function test_notAnimated() {
+        const o = make({animated: false})
+        const animating = spy(o, "animatingChanged")
+        o.value = 5
+        compare(o.text, "5")
+        verify(!o.animating)
+        compare(animating.count, 0)
+    }
+
+    // Turning motion off ends a roll under way.
+    function test_animatedOffMidRoll() {
+        const o = make({duration: 400})
+        const animating = spy(o, "animatingChanged")
+        o.value = 8
+        testClock.advance(100)
+        o.animated = false
+        verify(!o.animating)
+        compare(animating.count, 2)
+    }
+
+    function test_nonFinite_data() {
+        return [{tag: "NaN", value: NaN}, {tag: "Infinity", value: Infinity},
+                {tag: "-Infinity", value: -Infinity}]
+    }
+    function test_nonFinite(data) {
+        const o = make({value: 3})
+        const values = spy(o, "valueChanged")
+        const texts = spy(o, "textChanged")
+        ignoreWarning(new RegExp("Odometer.value: .* is no finite number; the value stays 3"))
+        o.value = data.value
+        compare(o.value, 3)
+        compare(o.text, "3")
+        compare(values.count, 0)
+        compare(texts.count, 0)
+        verify(!o.animating)
+    }
+
+    function test_outOfRange_data() {
+        return [
+            {tag: "decimals -1", property: "decimals", value: -1, kept: 0},
+            {tag: "decimals 16", property: "decimals", value: 16, kept: 0},
+            {tag: "digitCount 0", property: "digitCount", value: 0, kept: 1},
+            {tag: "digitCount 33", property: "digitCount", value: 33, kept: 1},
+            {tag: "duration -1", property: "duration", value: -1, kept: 600},
+            {tag: "direction 7", property: "direction", value: 7, kept: Odometer.Auto},
+            {tag: "horizontalAlignment AlignTop", property: "horizontalAlignment",
+                value: Qt.AlignTop, kept: Odometer.AlignRight},
+        ]
+    }
+    function test_outOfRange(data) {
+        const o = make()
+        const changed = spy(o, data.property + "Changed")
+        ignoreWarning(new RegExp("Odometer." + data.property + ": .*; the .* stay"))
+        o[data.property] = data.value
+        compare(o[data.property], data.kept)
+        compare(changed.count, 0)
+    }
+
+    function test_implicitSize() {
+        const o = make({"font.pixelSize": 30, locale: Qt.locale("en_US")})
+        metrics.font = o.font
+        o.value = 1234
+        compare(o.implicitHeight, metrics.height)
+        fuzzyCompare(o.implicitWidth, metrics.advanceWidth("1234"), 1)
+        const wide = o.implicitWidth
+        o.value = 12345
+        verify(o.implicitWidth > wide)
+        o.font.pixelSize = 60
+        verify(o.implicitWidth > 2 * wide)
+        metrics.font = o.font
+        compare(o.implicitHeight, metrics.height)
+    }
+}
