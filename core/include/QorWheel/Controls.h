@@ -188,6 +188,9 @@ public:
     /// loop, still owned and parented; meanwhile nothing paints it, so no paint of it reports.
     /// A control whose owner is being destroyed goes at once all the same.
     static void operator delete(TCustomControl* Control, std::destroying_delete_t);
+    /// The global allocation, declared here so that a compiler sees `new` and `delete` of a
+    /// control as a pair.
+    static void* operator new(std::size_t Size);
 
     /// The left edge in the parent, in pixels.
     int Left() const { return x(); }
