@@ -396,6 +396,11 @@ void* TCustomControl::operator new(std::size_t Size)
     return ::operator new(Size);
 }
 
+void TCustomControl::operator delete(void* Block) noexcept
+{
+    ::operator delete(Block);
+}
+
 void TCustomControl::operator delete(TCustomControl* Control, std::destroying_delete_t)
 {
     // An owner in its destructor frees what it owns at once; one that waits itself does not.

@@ -191,6 +191,12 @@ public:
     /// The global allocation, declared here so that a compiler sees `new` and `delete` of a
     /// control as a pair.
     static void* operator new(std::size_t Size);
+    /// Frees the allocation of a control whose constructor threw.
+    static void operator delete(void* Block) noexcept;
+    /// Construction in place, as Qt's meta-type system does it.
+    static void* operator new(std::size_t, void* Place) noexcept { return Place; }
+    /// Pairs with construction in place, which frees nothing.
+    static void operator delete(void*, void*) noexcept {}
 
     /// The left edge in the parent, in pixels.
     int Left() const { return x(); }
