@@ -16,6 +16,10 @@ static_assert(__cplusplus == 201703L, "this check compiles as C++17");
 int check()
 {
     QorOdometer* odometer = nullptr;
+    Private priv;
+    Direction direction;
     (void)odometer;
-    return Private{}, Direction{}, Auto + Up + Down + value + text + d;
+    (void)priv;
+    (void)direction;
+    return Auto + Up + Down + value + text + d;
 }
