@@ -19,6 +19,10 @@ phase() { # name, command...: runs the command and notes how long it took
     timings+=("$(printf '%-22s %5d s' "$name" $((SECONDS - start)))")
 }
 
+# The phase times print however the command ends, so a failure still shows where time went.
+print_times() { echo "== phase times"; printf '%s\n' "${timings[@]}"; }
+trap print_times EXIT
+
 phase "packages" bash scripts/deps.sh build test
 
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache
@@ -67,7 +71,5 @@ phase "tsan: configure" configure build-tsan -DCMAKE_BUILD_TYPE=Debug \
 phase "tsan: build" cmake --build build-tsan -j"$jobs" --target thread_tests
 phase "tsan: test" run_tests tsan build-tsan -L threads
 
-echo "== phase times"
-printf '%s\n' "${timings[@]}"
 echo "All test trees passed: $(printf '%s, ' "${counts[@]}" | sed 's/, $//') (plain with the" \
     "examples, the consumer test and the reference; asan with the fuzz corpus)."
