@@ -71,5 +71,7 @@ phase "tsan: configure" configure build-tsan -DCMAKE_BUILD_TYPE=Debug \
 phase "tsan: build" cmake --build build-tsan -j"$jobs" --target thread_tests
 phase "tsan: test" run_tests tsan build-tsan -L threads
 
+trap - EXIT
+print_times
 echo "All test trees passed: $(printf '%s, ' "${counts[@]}" | sed 's/, $//') (plain with the" \
     "examples, the consumer test and the reference; asan with the fuzz corpus)."
