@@ -36,6 +36,8 @@ public:
 
     qint64 elapsed() const override { return m_elapsed; }
 
+    // The driver's own step stays reachable beside the test's.
+    using QAnimationDriver::advance;
     // Moves every running animation ms milliseconds on, in one step.
     Q_INVOKABLE void advance(int ms)
     {
