@@ -30,6 +30,9 @@ export CMAKE_CXX_COMPILER_LAUNCHER=ccache
 # first folder's sources, which the tests never read). The precompiled headers are cached too.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# On a miss, the compiler's own list of headers names the result: without it, ccache ran the
+# preprocessor first, almost a second per source.
+export CCACHE_DEPEND=1
 
 configure() { # folder, cmake arguments...
     local dir="$1"
