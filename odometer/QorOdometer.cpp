@@ -151,6 +151,7 @@ public:
     QSize content;                       // the size hint's text, without frame and margins
     std::shared_ptr<QorGlyphSet> glyphs; // the digits' colour
     std::shared_ptr<QorGlyphSet> fractionGlyphs; // the decimals' colour
+    QVector<QorRollColumn> columns; // the frame being drawn, kept so that frames reuse its room
 };
 
 QorOdometer::Private::Private(QorOdometer* q) : q(q)
@@ -648,7 +649,8 @@ void QorOdometer::paintEvent(QPaintEvent*)
     // A frame of no shape draws nothing, unless a style sheet gives it a border.
     if (frameShape() != QFrame::NoFrame || testAttribute(Qt::WA_StyleSheet)) drawFrame(&painter);
     d->ensureGlyphs(painter.device()->devicePixelRatioF());
-    d->drawColumns(painter, d->roll.frame(d->progress()));
+    d->roll.frame(d->progress(), d->columns);
+    d->drawColumns(painter, d->columns);
 }
 
 void QorOdometer::changeEvent(QEvent* event)
