@@ -2,11 +2,35 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+namespace {
+
+// The smallest rectangle that holds every pixel of pixmap that is not wholly transparent: a blit
+// that copies pixels one to one changes nothing by blending the rest.
+QRect InkOf(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
 
 QorGlyphSet::QorGlyphSet(const QFont& font, QRgba64 color, qreal ratio)
     : m_font(font), m_color(color), m_ratio(ratio)
@@ -34,6 +58,9 @@ void QorGlyphSet::render(char32_t c, Glyph& g) const
     painter.setFont(m_font);
     painter.setPen(QColor::fromRgba64(m_color));
     painter.drawText(QPointF(m_pad, m_ascent), text);
+    painter.end();
+    g.ink = InkOf(g.pixmap);
+    if (g.ink.isEmpty()) g.pixmap = QPixmap(); // nothing to draw
 }
 
 const QorGlyphSet::Reel& QorGlyphSet::reel(const QString& digits, qreal width)
@@ -60,6 +87,9 @@ const QorGlyphSet::Reel& QorGlyphSet::reel(const QString& digits, qreal width)
             QString(digit));
     }
     painter.end();
+    const QRect ink = InkOf(reel.pixmap);
+    reel.inkLeft = ink.left();
+    reel.inkWidth = ink.width(); // 0 for digits that draw nothing
     m_reels.push_back(std::move(reel));
     return m_reels.back();
 }

@@ -17,6 +17,7 @@ public:
     struct Glyph
     {
         QPixmap pixmap; // one line high, with room for ink beyond the advance; null if blank
+        QRect ink;      // the pixmap's pixels that hold any ink: all that a 1:1 blit need copy
         qreal advance = 0;
         bool rendered = false;
     };
@@ -49,6 +50,8 @@ public:
         QString digits; // the locale's, 0 to 9
         qreal width = 0;
         int rowPixels = 0;
+        int inkLeft = 0; // the pixel columns that hold any ink, of every row
+        int inkWidth = 0;
     };
     const Reel& reel(const QString& digits, qreal width);
 
