@@ -11,15 +11,14 @@
 
 namespace {
 
-// The smallest rectangle that holds every pixel of pixmap that is not wholly transparent: a blit
-// that copies pixels one to one changes nothing by blending the rest.
-QRect InkOf(const QPixmap& pixmap)
+// The smallest rectangle within area that holds every pixel of image that is not wholly
+// transparent: a blit that copies pixels one to one changes nothing by blending the rest.
+QRect InkOf(const QImage& image, const QRect& area)
 {
-    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    int left = image.width(), right = -1, top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
+    int left = area.right() + 1, right = -1, top = area.bottom() + 1, bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = area.left(); x <= area.right(); ++x) {
             if (qAlpha(line[x]) == 0) continue;
             left = std::min(left, x);
             right = std::max(right, x);
@@ -28,6 +27,11 @@ QRect InkOf(const QPixmap& pixmap)
         }
     }
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QImage ImageOf(const QPixmap& pixmap)
+{
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
@@ -59,7 +63,8 @@ void QorGlyphSet::render(char32_t c, Glyph& g) const
     painter.setPen(QColor::fromRgba64(m_color));
     painter.drawText(QPointF(m_pad, m_ascent), text);
     painter.end();
-    g.ink = InkOf(g.pixmap);
+    const QImage image = ImageOf(g.pixmap);
+    g.ink = InkOf(image, image.rect());
     if (g.ink.isEmpty()) g.pixmap = QPixmap(); // nothing to draw
 }
 
@@ -87,11 +92,31 @@ const QorGlyphSet::Reel& QorGlyphSet::reel(const QString& digits, qreal width)
             QString(digit));
     }
     painter.end();
-    const QRect ink = InkOf(reel.pixmap);
-    reel.inkLeft = ink.left();
-    reel.inkWidth = ink.width(); // 0 for digits that draw nothing
+    // The columns that any row's ink takes, and the lines within a row.
+    const QImage image = ImageOf(reel.pixmap);
+    QRect band;
+    for (int row = 0; row < 12; ++row) {
+        const int top = row * reel.rowPixels;
+        band |= InkOf(image, QRect(0, top, image.width(), reel.rowPixels)).translated(0, -top);
+    }
+    reel.inkLeft = band.left();
+    reel.inkWidth = band.width(); // 0 for digits that draw nothing
+    reel.inkTop = band.top();
+    reel.inkBottom = band.top() + band.height();
     m_reels.push_back(std::move(reel));
     return m_reels.back();
+}
+
+std::pair<int, int> QorGlyphSet::Reel::inkLines(int y) const
+{
+    const int rowTop = y / rowPixels * rowPixels;
+    const int nextTop = rowTop + rowPixels;
+    const int into = y - rowTop; // how far the window starts into its first row
+    const bool fromRow = std::max(into, inkTop) < inkBottom;  // the row's ink reaches into it
+    const bool fromNext = inkTop < std::min(into, inkBottom); // the next row's ink starts in it
+    if (!fromRow && !fromNext) return {y, y};
+    return {fromRow ? rowTop + std::max(into, inkTop) : nextTop + inkTop,
+            fromNext ? nextTop + std::min(into, inkBottom) : rowTop + inkBottom};
 }
 
 std::shared_ptr<QorGlyphSet> QorGlyphSet::find(const QFont& font, QRgba64 color, qreal ratio)

@@ -385,13 +385,17 @@ bool QorOdometer::Private::drawFromReel(QPainter& painter, const Place& place, c
     const qreal ratio = set.ratio();
     // Row 0 holds the 9 before 0: digit `at` stands in row at + 1.
     const int y = static_cast<int>(std::round((at + 1 + column.roll) * reel.rowPixels));
-    // Only the columns with ink: the blank sides of the reel would blend to nothing.
-    const int inkLeft = inkOnly ? reel.inkLeft : 0;
-    const int inkWidth = inkOnly ? reel.inkWidth : reel.pixmap.width();
-    const QRectF source(inkLeft, y, inkWidth, reel.rowPixels);
-    const int left = DevicePixel(cell.center().x() - reel.width / 2, ratio) + inkLeft;
-    const QRectF target(left / ratio, cell.top(), inkWidth / ratio, reel.rowPixels / ratio);
-    if (inkWidth > 0) painter.drawPixmap(target, reel.pixmap, source);
+    // Of the row-high window, only the lines and columns with ink: the rest would blend to nothing.
+    QRect source(0, y, reel.pixmap.width(), reel.rowPixels);
+    if (inkOnly) {
+        const auto [first, end] = reel.inkLines(y);
+        source = QRect(reel.inkLeft, first, reel.inkWidth, end - first);
+    }
+    if (source.isEmpty()) return true;
+    const QPoint topLeft(DevicePixel(cell.center().x() - reel.width / 2, ratio) + source.left(),
+                         DevicePixel(cell.top(), ratio) + source.top() - y);
+    painter.drawPixmap(QRectF(QPointF(topLeft) / ratio, QSizeF(source.size()) / ratio), reel.pixmap,
+                       source);
     return true;
 }
 
