@@ -59,12 +59,13 @@ QorRoll::Direction ModelDirection(QorOdometer::Direction direction)
     return QorRoll::Direction::Auto;
 }
 
-// Where a length in logical pixels lands on the device's pixel grid.
+// The device pixel that a length in logical pixels lands on.
 int DevicePixel(qreal x, qreal ratio)
 {
     return static_cast<int>(std::round(x * ratio));
 }
 
+// Where a length in logical pixels lands on the device's pixel grid.
 qreal Snap(qreal x, qreal ratio)
 {
     return DevicePixel(x, ratio) / ratio;
