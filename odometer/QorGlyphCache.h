@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QorGlyphSet
@@ -17,6 +18,7 @@ public:
     struct Glyph
     {
         QPixmap pixmap; // one line high, with room for ink beyond the advance; null if blank
+        QRect ink;      // the pixmap's pixels that hold any ink: all that a 1:1 blit need copy
         qreal advance = 0;
         bool rendered = false;
     };
@@ -49,6 +51,14 @@ public:
         QString digits; // the locale's, 0 to 9
         qreal width = 0;
         int rowPixels = 0;
+        int inkLeft = 0; // the pixel columns that hold any row's ink
+        int inkWidth = 0;
+        int inkTop = 0; // the lines that hold any ink, counted from the top of each row
+        int inkBottom = 0;
+
+        // Of the row-high window of lines from y, those that hold any ink, as [first, end): the
+        // end of one digit's ink, the blank before the next digit, the start of its ink.
+        std::pair<int, int> inkLines(int y) const;
     };
     const Reel& reel(const QString& digits, qreal width);
 

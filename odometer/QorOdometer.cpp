@@ -59,10 +59,16 @@ QorRoll::Direction ModelDirection(QorOdometer::Direction direction)
     return QorRoll::Direction::Auto;
 }
 
+// The device pixel that a length in logical pixels lands on.
+int DevicePixel(qreal x, qreal ratio)
+{
+    return static_cast<int>(std::round(x * ratio));
+}
+
 // Where a length in logical pixels lands on the device's pixel grid.
 qreal Snap(qreal x, qreal ratio)
 {
-    return std::round(x * ratio) / ratio;
+    return DevicePixel(x, ratio) / ratio;
 }
 
 // One character's place on screen: a column of the model, or two for a character beyond the
@@ -151,6 +157,8 @@ public:
     QSize content;                       // the size hint's text, without frame and margins
     std::shared_ptr<QorGlyphSet> glyphs; // the digits' colour
     std::shared_ptr<QorGlyphSet> fractionGlyphs; // the decimals' colour
+    bool inkOnly = false; // this paint copies glyph pixels 1:1, so that their blank can be skipped
+    QVector<QorRollColumn> columns; // the frame being drawn, kept so that frames reuse its room
 };
 
 QorOdometer::Private::Private(QorOdometer* q) : q(q)
@@ -318,6 +326,11 @@ void QorOdometer::Private::drawColumns(QPainter& painter, const QVector<QorRollC
     const qreal lineHeight = glyphs->lineHeight();
     const qreal ratio = glyphs->ratio();
     digitWidth(); // measures the locale's digits for the reel
+    // A painter that scales the blits (a render into a device of another pixel ratio) samples
+    // the blank edges too: there, the whole pixmaps go, as they always did.
+    const QTransform device = painter.deviceTransform();
+    inkOnly =
+        device.type() <= QTransform::TxScale && device.m11() == ratio && device.m22() == ratio;
     const Places places = PlacesOf(columns);
     const QPointF at = origin(places, lineHeight);
     const qreal top = Snap(at.y(), ratio);
@@ -373,10 +386,17 @@ bool QorOdometer::Private::drawFromReel(QPainter& painter, const Place& place, c
     const qreal ratio = set.ratio();
     // Row 0 holds the 9 before 0: digit `at` stands in row at + 1.
     const int y = static_cast<int>(std::round((at + 1 + column.roll) * reel.rowPixels));
-    const QRectF source(0, y, reel.pixmap.width(), reel.rowPixels);
-    const QRectF target(Snap(cell.center().x() - reel.width / 2, ratio), cell.top(), reel.width,
-                        reel.rowPixels / ratio);
-    painter.drawPixmap(target, reel.pixmap, source);
+    // Of the row-high window, only the lines and columns with ink: the rest would blend to nothing.
+    QRect source(0, y, reel.pixmap.width(), reel.rowPixels);
+    if (inkOnly) {
+        const auto [first, end] = reel.inkLines(y);
+        source = QRect(reel.inkLeft, first, reel.inkWidth, end - first);
+    }
+    if (source.isEmpty()) return true;
+    const QPoint topLeft(DevicePixel(cell.center().x() - reel.width / 2, ratio) + source.left(),
+                         DevicePixel(cell.top(), ratio) + source.top() - y);
+    painter.drawPixmap(QRectF(QPointF(topLeft) / ratio, QSizeF(source.size()) / ratio), reel.pixmap,
+                       source);
     return true;
 }
 
@@ -387,9 +407,12 @@ void QorOdometer::Private::drawClipped(QPainter& painter, QorGlyphSet& set, char
     if (glyph.pixmap.isNull()) return;
     const qreal ratio = set.ratio();
     // Centred in its place, on whole device pixels, so that the blit copies pixels unscaled.
-    const QPointF topLeft(Snap(cell.center().x() - glyph.advance / 2 - set.pad(), ratio),
-                          Snap(cell.top() + dy, ratio));
-    const QRectF box(topLeft, glyph.pixmap.deviceIndependentSize());
+    const QPoint at(DevicePixel(cell.center().x() - glyph.advance / 2 - set.pad(), ratio),
+                    DevicePixel(cell.top() + dy, ratio));
+    const QPointF topLeft = QPointF(at) / ratio;
+    // Only the pixels with ink: the rest of the pixmap would blend to nothing.
+    const QRect ink = inkOnly ? glyph.ink : glyph.pixmap.rect();
+    const QRectF box(QPointF(at + ink.topLeft()) / ratio, QSizeF(ink.size()) / ratio);
     const QRectF visible = box & clip;
     if (visible.isEmpty()) return;
     const QRectF source((visible.topLeft() - topLeft) * ratio, visible.size() * ratio);
@@ -648,7 +671,8 @@ void QorOdometer::paintEvent(QPaintEvent*)
     // A frame of no shape draws nothing, unless a style sheet gives it a border.
     if (frameShape() != QFrame::NoFrame || testAttribute(Qt::WA_StyleSheet)) drawFrame(&painter);
     d->ensureGlyphs(painter.device()->devicePixelRatioF());
-    d->drawColumns(painter, d->roll.frame(d->progress()));
+    d->roll.frame(d->progress(), d->columns);
+    d->drawColumns(painter, d->columns);
 }
 
 void QorOdometer::changeEvent(QEvent* event)

@@ -3,6 +3,7 @@
 #include <QorWheel/QorRollModel.h>
 
 #include <QtCore/QStringView>
+#include <QtCore/QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -77,6 +78,10 @@ struct Path
     qreal widthOffset = 0;
     qreal opacityOffset = 0;
 };
+
+// A counter's wheels, one per place: on the stack for any number a screen shows, so that a frame
+// allocates nothing.
+using Wheels = QVarLengthArray<Real, 48>;
 
 qreal clamp01(qreal v)
 {
@@ -288,15 +293,16 @@ struct QorRoll::Data
     QVector<Path> paths;  // empty at rest
     int places = 0;       // count places that counting turns
 
+    // Calls shown(cell) for each position shown at t, in reading order, building no list.
+    template <typename Shown> void forEachCellAt(qreal t, Shown&& shown) const;
     QVector<Cell> cellsAt(qreal t) const;
     Real countAt(qreal t) const;
     void addCountingOffsets();
 
 private:
-    void turnCounter(Real count, QVector<Real>& wheels) const;
-    qreal counterWidth(const Key& key, const Path& path, Real count,
-                       const QVector<Real>& wheels) const;
-    Real counterPos(const Key& key, const QVector<Real>& wheels) const;
+    void turnCounter(Real count, Wheels& wheels) const;
+    qreal counterWidth(const Key& key, const Path& path, Real count, const Wheels& wheels) const;
+    Real counterPos(const Key& key, const Wheels& wheels) const;
 };
 
 Real QorRoll::Data::countAt(qreal t) const
@@ -319,7 +325,7 @@ Real QorRoll::Data::countAt(qreal t) const
 
 // The wheels of a mechanical counter showing count: the last place turns with the count, each
 // place to its left only while all the places to its right pass from 9 to 0.
-void QorRoll::Data::turnCounter(Real count, QVector<Real>& wheels) const
+void QorRoll::Data::turnCounter(Real count, Wheels& wheels) const
 {
     const auto& p10 = powersOfTen();
     const Real magnitude = std::fabs(count);
@@ -334,7 +340,7 @@ void QorRoll::Data::turnCounter(Real count, QVector<Real>& wheels) const
     }
 }
 
-Real QorRoll::Data::counterPos(const Key& key, const QVector<Real>& wheels) const
+Real QorRoll::Data::counterPos(const Key& key, const Wheels& wheels) const
 {
     const int place =
         key.part == Part::Fraction ? decimals - key.rank : decimals + key.integerPlace();
@@ -342,7 +348,7 @@ Real QorRoll::Data::counterPos(const Key& key, const QVector<Real>& wheels) cons
 }
 
 qreal QorRoll::Data::counterWidth(const Key& key, const Path& path, Real count,
-                                  const QVector<Real>& wheels) const
+                                  const Wheels& wheels) const
 {
     if (key.part == Part::Sign) return unit(-count);
     if (key.part != Part::Integer) return path.to.width;
@@ -354,7 +360,7 @@ qreal QorRoll::Data::counterWidth(const Key& key, const Path& path, Real count,
 
 void QorRoll::Data::addCountingOffsets()
 {
-    QVector<Real> wheels;
+    Wheels wheels;
     turnCounter(countFrom, wheels);
     for (Path& path : paths) {
         const qreal width = counterWidth(path.key, path, countFrom, wheels);
@@ -365,18 +371,20 @@ void QorRoll::Data::addCountingOffsets()
     }
 }
 
-QVector<Cell> QorRoll::Data::cellsAt(qreal t) const
+template <typename Shown> void QorRoll::Data::forEachCellAt(qreal t, Shown&& shown) const
 {
-    if (paths.isEmpty() || t == 1) return target;
-    QVector<Cell> cells;
-    cells.reserve(paths.size());
+    if (paths.isEmpty() || t == 1) {
+        for (const Cell& cell : target)
+            shown(cell);
+        return;
+    }
     if (t == 0) {
         for (const Path& path : paths)
-            if (path.from.width > 0 || path.from.opacity > 0) cells.append(path.from);
-        return cells;
+            if (path.from.width > 0 || path.from.opacity > 0) shown(path.from);
+        return;
     }
     const Real count = countAt(t);
-    QVector<Real> wheels;
+    Wheels wheels;
     if (counting) turnCounter(count, wheels);
     const Real rest = 1 - static_cast<Real>(t);
     for (const Path& path : paths) {
@@ -396,8 +404,16 @@ QVector<Cell> QorRoll::Data::cellsAt(qreal t) const
             cell.pos = rest * path.from.pos + static_cast<Real>(t) * path.to.pos;
             cell.down = path.to.pos < path.from.pos;
         }
-        if (cell.width > 0 || cell.opacity > 0) cells.append(cell);
+        if (cell.width > 0 || cell.opacity > 0) shown(cell);
     }
+}
+
+QVector<Cell> QorRoll::Data::cellsAt(qreal t) const
+{
+    if (paths.isEmpty() || t == 1) return target; // shared, not copied
+    QVector<Cell> cells;
+    cells.reserve(paths.size());
+    forEachCellAt(t, [&cells](const Cell& cell) { cells.append(cell); });
     return cells;
 }
 
@@ -507,7 +523,14 @@ QorRoll QorRoll::reformatted(const QorNumberFormat& format) const
 QVector<QorRollColumn> QorRoll::frame(qreal progress) const
 {
     QVector<QorRollColumn> columns;
-    for (const Cell& cell : d->cellsAt(sanitizedProgress(progress))) {
+    frame(progress, columns);
+    return columns;
+}
+
+void QorRoll::frame(qreal progress, QVector<QorRollColumn>& columns) const
+{
+    columns.clear(); // keeps the capacity of a list that no one else shares
+    d->forEachCellAt(sanitizedProgress(progress), [this, &columns](const Cell& cell) {
         char32_t glyph = cell.glyph;
         char32_t incoming = cell.glyph;
         qreal roll = 0;
@@ -538,8 +561,7 @@ QVector<QorRollColumn> QorRoll::frame(qreal progress) const
             column.incoming = QChar(incoming);
         }
         columns.append(column);
-    }
-    return columns;
+    });
 }
 
 double QorRoll::value() const

@@ -67,6 +67,7 @@ public:
     QString formatChars; // what any number of this format may show
     bool atlasStale = true;
     QorGlyphAtlas atlas; // read and rebuilt on the render thread, while this thread waits
+    QVector<QorRollColumn> columns; // the render thread's frame, kept so that frames reuse its room
 };
 
 qreal QorQuickOdometerPrivate::textWidth() const
@@ -461,7 +462,8 @@ QSGNode* QorQuickOdometer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData
     auto* node = static_cast<QorNumberNode*>(oldNode);
     if (!node) node = new QorNumberNode(window());
 
-    const QVector<QorRollColumn> columns = d->roll.frame(d->progress);
+    d->roll.frame(d->progress, d->columns);
+    const QVector<QorRollColumn>& columns = d->columns;
     const QorGlyphAtlas::Look look{d->font, d->color,
                                    d->fractionColor.isValid() ? d->fractionColor : d->color,
                                    window()->effectiveDevicePixelRatio()};

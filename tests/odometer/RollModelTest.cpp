@@ -377,4 +377,40 @@ TEST(Roll, SplitsDigitsOutsideTheBasicPlaneIntoSurrogatePairs)
     EXPECT_EQ(columns[0].roll, columns[1].roll);
 }
 
+// A list kept from frame to frame, as a widget keeps one, gets exactly what frame() returns,
+// whatever it held before: a longer frame, another roll's, or one that a copy still shares.
+TEST(Roll, FillsAKeptListAsFrameReturnsIt)
+{
+    struct Case
+    {
+        double from;
+        double to;
+        Options options;
+        const char* locale;
+        int decimals;
+    };
+    const Case cases[] = {
+        {123456789, 5, {Direction::Auto, false}, "en_US", 2}, // shrinks: leaves a longer list
+        {0, 1000, {Direction::Auto, true}, "en_US", 1},
+        {-20, 20, {Direction::Shortest, true}, "de_DE", 0},
+        {0, 3, {Direction::Up, false}, "ccp_BD", 0},
+        {99999, 100000, {Direction::Auto, true}, "hi_IN", 0},
+    };
+    const qreal progresses[] = {-0.5, 0, 0.25, 0.5, 0.999, 1, 1.3, std::nan("")};
+    QVector<QorRollColumn> kept;
+    for (const Case& c : cases) {
+        const QorRoll r = roll(c.from, c.to, c.options, formatOf(c.locale, c.decimals, true));
+        for (qreal progress : progresses) {
+            SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " at " << progress);
+            const QVector<QorRollColumn> shared = kept;
+            const QVector<QorRollColumn> before(shared.begin(), shared.end()); // a deep copy
+            r.frame(progress, kept);
+            EXPECT_EQ(kept, r.frame(progress));
+            EXPECT_EQ(shared, before);
+        }
+    }
+    QorRoll().frame(0.5, kept);
+    EXPECT_TRUE(kept.isEmpty());
+}
+
 } // namespace

@@ -115,6 +115,9 @@ public:
     /// one side of it. Columns stand in reading order; a column that has wholly left or not yet
     /// entered (width and opacity 0) is left out.
     QVector<QorRollColumn> frame(qreal progress) const;
+    /// frame(progress), written into columns in place of what they held. A list kept from frame
+    /// to frame keeps its capacity, so that drawing a roll allocates nothing once it has grown.
+    void frame(qreal progress, QVector<QorRollColumn>& columns) const;
 
     double value() const;                  ///< Where the roll ends (0 when nothing is shown).
     const QorNumberText& text() const;     ///< The text where it ends.
