@@ -53,18 +53,25 @@ protected:
     }
 };
 
-// Times its own paint events: the drawing alone, without Qt's repaint around it.
+// Times its own paint events while Timed: the drawing alone, without Qt's repaint around it.
+// A clock read costs microseconds on a virtual machine, as much as a paint: the turns that
+// time the whole repaint leave these reads out.
 template <typename TWidget> class TTimedPaint : public TWidget
 {
 public:
     using TWidget::TWidget;
     Bench::TTotal Paint;
     int Paints = 0;
+    bool Timed = false;
 
 protected:
     void paintEvent(QPaintEvent* Event) override
     {
         ++Paints;
+        if (!Timed) {
+            TWidget::paintEvent(Event);
+            return;
+        }
         const auto t0 = Bench::TStamp::Now();
         TWidget::paintEvent(Event);
         Paint.Add(t0, Bench::TStamp::Now());
@@ -103,19 +110,37 @@ void BM_OdometerFrameVsLabel(benchmark::State& State)
     odometer->Paints = 0;
     label->Paints = 0;
 
-    // Out of the timing, before each side: the window system has taken every earlier flush, so
-    // that neither side waits for the other's pixels to reach the X server.
-    const auto settle = [] { QGuiApplicationPrivate::platformIntegration()->sync(); };
+    // Out of the timing, before each side: what an earlier turn left to paint is painted, and
+    // the window system has taken every earlier flush, so that a side's repaint draws that side
+    // alone and never waits for the other's pixels to reach the X server.
+    long strayPaints = 0;
+    const auto settle = [&] {
+        const int before = odometer->Paints + label->Paints;
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&window, &request);
+        strayPaints += odometer->Paints + label->Paints - before;
+        QGuiApplicationPrivate::platformIntegration()->sync();
+    };
     double value = 0;
     int shown = 0; // a new eight-digit text every turn, as the odometer's frame is new
+    bool timingPaints = false;
+    long odometerPaints = 0, labelPaints = 0;
     Bench::TTotal stepTime, odometerTime, labelTime;
+    const auto repaint = [&](auto* widget, long& paints) {
+        const int before = widget->Paints;
+        widget->Timed = timingPaints;
+        widget->repaint();
+        widget->Timed = false;
+        paints += widget->Paints - before;
+    };
     const auto odometerTurn = [&] {
         settle();
         const auto ts = Bench::TStamp::Now();
         clock.step(16); // Qt's animations move on: shared by every animation of the program
         const auto t0 = Bench::TStamp::Now();
-        odometer->repaint();
+        repaint(odometer, odometerPaints);
         const auto t1 = Bench::TStamp::Now();
+        if (timingPaints) return;
         stepTime.Add(ts, t0);
         odometerTime.Add(t0, t1);
     };
@@ -123,33 +148,47 @@ void BM_OdometerFrameVsLabel(benchmark::State& State)
         settle();
         const auto t0 = Bench::TStamp::Now();
         label->setText(window.locale().toString(10000000 + ++shown % 89999999));
-        label->repaint();
-        labelTime.Add(t0, Bench::TStamp::Now());
+        repaint(label, labelPaints);
+        const auto t1 = Bench::TStamp::Now();
+        if (!timingPaints) labelTime.Add(t0, t1);
     };
+    long turn = 0;
     for (auto _ : State) {
         if (!odometer->isAnimating()) {
             // 11111111 apart: every one of the eight digits turns.
             value = value >= 88888888 ? 0 : value + 11111111;
             odometer->setValue(value);
         }
-        odometerTurn();
-        labelTurn();
+        // Turns alternate whether the paints are timed or the repaints around them, and, in
+        // pairs, which side goes first: under X, the second side met the first one's flush.
+        timingPaints = turn % 2 == 1;
+        if (turn / 2 % 2 == 0) {
+            odometerTurn();
+            labelTurn();
+        } else {
+            labelTurn();
+            odometerTurn();
+        }
+        ++turn;
         // Out of the timing: what an event loop would have handled by now, so that no queue
         // of posted events grows from turn to turn.
         QCoreApplication::sendPostedEvents();
     }
     const double n = static_cast<double>(State.iterations());
-    State.counters["step_us"] = stepTime.Wall / n * 1e6;
-    State.counters["odometer_us"] = odometerTime.Wall / n * 1e6;
-    State.counters["label_us"] = labelTime.Wall / n * 1e6;
+    const double half = n / 2; // turns of each kind: timing the repaints, timing the paints
+    State.counters["step_us"] = stepTime.Wall / half * 1e6;
+    State.counters["odometer_us"] = odometerTime.Wall / half * 1e6;
+    State.counters["label_us"] = labelTime.Wall / half * 1e6;
     State.counters["ratio"] = odometerTime.Wall / labelTime.Wall;
     State.counters["cpu_ratio"] = odometerTime.Cpu / labelTime.Cpu;
     State.counters["paint_ratio"] = odometer->Paint.Wall / label->Paint.Wall;
-    // Each side paints once a turn; more would mean that one side's repaint drew the other.
-    State.counters["odometer_paints"] = odometer->Paints / n;
-    State.counters["label_paints"] = label->Paints / n;
     State.counters["paint_cpu_ratio"] = odometer->Paint.Cpu / label->Paint.Cpu;
     State.counters["with_step_ratio"] = (stepTime.Wall + odometerTime.Wall) / labelTime.Wall;
+    // Each side's repaint paints it once; more would mean that it drew the other side too.
+    State.counters["odometer_paints"] = odometerPaints / n;
+    State.counters["label_paints"] = labelPaints / n;
+    // Paints that a turn left for later and the next one's settling drew, out of the timing.
+    State.counters["stray_paints"] = strayPaints / n;
 }
 BENCHMARK(BM_OdometerFrameVsLabel)->MinTime(2.0);
 
