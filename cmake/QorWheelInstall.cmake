@@ -4,7 +4,7 @@ include(CMakePackageConfigHelpers)
 
 set(QOR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/QorWheel)
 
-install(TARGETS QorWheel QorWheelForms
+install(TARGETS QorWheelRoll QorWheel QorWheelForms
     EXPORT QorWheelTargets
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -53,7 +53,7 @@ install(FILES
 set(QOR_PC_CFLAGS "")
 set(QOR_PC_FORMS_CFLAGS "")
 if(NOT BUILD_SHARED_LIBS)
-    set(QOR_PC_CFLAGS -DQORWHEEL_STATIC_DEFINE)
+    set(QOR_PC_CFLAGS "-DQORWHEEL_STATIC_DEFINE -DQORWHEELROLL_STATIC_DEFINE")
     set(QOR_PC_FORMS_CFLAGS -DQORWHEELFORMS_STATIC_DEFINE)
 endif()
 # Relocatable: the prefix is found from where the .pc file stands, so an install with --prefix

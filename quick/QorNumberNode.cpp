@@ -11,6 +11,28 @@
 
 #include <algorithm>
 
+namespace {
+
+// The window's texture of an atlas: made once, shared by every node that shows the atlas, and
+// freed with the last of them. Render thread only.
+std::shared_ptr<QSGTexture> textureOf(QQuickWindow* window,
+                                      const std::shared_ptr<const QorGlyphAtlas>& atlas)
+{
+    thread_local QHash<QPair<QQuickWindow*, const QorGlyphAtlas*>, std::weak_ptr<QSGTexture>>
+        textures;
+    const auto key = qMakePair(window, atlas.get());
+    if (auto texture = textures.value(key).lock()) return texture;
+    // Entries of freed textures go, so that the table holds only what nodes hold.
+    for (auto it = textures.begin(); it != textures.end();)
+        it = it->expired() ? textures.erase(it) : std::next(it);
+    std::shared_ptr<QSGTexture> texture(window->createTextureFromImage(atlas->image()));
+    texture->setFiltering(QSGTexture::Nearest);
+    textures.insert(key, texture);
+    return texture;
+}
+
+} // namespace
+
 // Copies the quads out of the atlas image with the software renderer's painter.
 class QorPainterQuadsNode : public QSGRenderNode
 {
@@ -18,11 +40,11 @@ public:
     explicit QorPainterQuadsNode(QQuickWindow* window) : m_window(window) {}
 
     void setImage(const QImage& image) { m_image = image; }
-    void setQuads(const QVector<QorGlyphQuad>& quads)
+    void setQuads(const QVector<QorRollQuad>& quads)
     {
         m_quads = quads;
         m_bounds = {};
-        for (const QorGlyphQuad& quad : quads)
+        for (const QorRollQuad& quad : quads)
             m_bounds |= quad.target;
         markDirty(DirtyMaterial);
     }
@@ -37,7 +59,7 @@ public:
         if (const QRegion* clip = state->clipRegion(); clip && !clip->isEmpty())
             painter->setClipRegion(*clip, Qt::ReplaceClip);
         painter->setTransform(matrix()->toTransform());
-        for (const QorGlyphQuad& quad : std::as_const(m_quads)) {
+        for (const QorRollQuad& quad : std::as_const(m_quads)) {
             painter->setOpacity(inheritedOpacity() * quad.opacity);
             painter->drawImage(quad.target, m_image, quad.source);
         }
@@ -50,7 +72,7 @@ public:
 private:
     QQuickWindow* m_window;
     QImage m_image;
-    QVector<QorGlyphQuad> m_quads;
+    QVector<QorRollQuad> m_quads;
     QRectF m_bounds;
 };
 
@@ -62,17 +84,15 @@ QorNumberNode::QorNumberNode(QQuickWindow* window) : m_window(window)
     }
 }
 
-QorNumberNode::~QorNumberNode()
-{
-    // The children only point at the texture; none of them deletes or reads it on the way out.
-    delete m_texture;
-}
+// The children only point at the texture; none of them deletes or reads it on the way out.
+QorNumberNode::~QorNumberNode() = default;
 
-void QorNumberNode::setAtlas(const QImage& atlas)
+void QorNumberNode::setAtlas(const std::shared_ptr<const QorGlyphAtlas>& atlas)
 {
-    m_hasAtlas = true;
+    if (atlas == m_atlas) return;
+    m_atlas = atlas;
     if (m_painter) {
-        m_painter->setImage(atlas);
+        m_painter->setImage(atlas->image());
         return;
     }
     // Every batch names the old texture: start them afresh.
@@ -80,12 +100,10 @@ void QorNumberNode::setAtlas(const QImage& atlas)
         removeChildNode(child);
         delete child;
     }
-    delete m_texture;
-    m_texture = m_window->createTextureFromImage(atlas);
-    m_texture->setFiltering(QSGTexture::Nearest);
+    m_texture = textureOf(m_window, atlas);
 }
 
-void QorNumberNode::setQuads(const QVector<QorGlyphQuad>& quads)
+void QorNumberNode::setQuads(const QVector<QorRollQuad>& quads)
 {
     if (m_painter) {
         m_painter->setQuads(quads);
@@ -93,11 +111,11 @@ void QorNumberNode::setQuads(const QVector<QorGlyphQuad>& quads)
     }
     // Fully opaque quads first, then one group per opacity of the positions that fade.
     QVector<qreal> opacities{1};
-    for (const QorGlyphQuad& quad : quads)
+    for (const QorRollQuad& quad : quads)
         if (!opacities.contains(quad.opacity)) opacities.append(quad.opacity);
     for (int index = 0; index < opacities.size(); ++index) {
-        QVector<const QorGlyphQuad*> members;
-        for (const QorGlyphQuad& quad : quads)
+        QVector<const QorRollQuad*> members;
+        for (const QorRollQuad& quad : quads)
             if (quad.opacity == opacities[index]) members.append(&quad);
         fillGeometry(group(index, opacities[index]), members);
     }
@@ -120,7 +138,7 @@ QSGNode* QorNumberNode::group(int index, qreal opacity)
         geometryNode->setGeometry(geometry);
         geometryNode->setFlag(OwnsGeometry);
         auto* material = new QSGTextureMaterial;
-        material->setTexture(m_texture);
+        material->setTexture(m_texture.get());
         material->setFiltering(QSGTexture::Nearest);
         geometryNode->setMaterial(material);
         geometryNode->setFlag(OwnsMaterial);
@@ -131,7 +149,7 @@ QSGNode* QorNumberNode::group(int index, qreal opacity)
     return node;
 }
 
-void QorNumberNode::fillGeometry(QSGNode* group, const QVector<const QorGlyphQuad*>& quads)
+void QorNumberNode::fillGeometry(QSGNode* group, const QVector<const QorRollQuad*>& quads)
 {
     auto* node = static_cast<QSGGeometryNode*>(group->firstChild());
     QSGGeometry* geometry = node->geometry();
@@ -143,7 +161,7 @@ void QorNumberNode::fillGeometry(QSGNode* group, const QVector<const QorGlyphQua
                        sub.y() + y / size.height() * sub.height());
     };
     QSGGeometry::TexturedPoint2D* v = geometry->vertexDataAsTexturedPoint2D();
-    for (const QorGlyphQuad* quad : quads) {
+    for (const QorRollQuad* quad : quads) {
         const QRectF& t = quad->target;
         const QPointF s0 = tex(quad->source.left(), quad->source.top());
         const QPointF s1 = tex(quad->source.right(), quad->source.bottom());

@@ -11,7 +11,9 @@
 // per-vertex opacity; the painter sets each quad's opacity itself.
 #pragma once
 
-#include "QorGlyphQuads.h"
+#include <QorWheel/QorRollFrame.h>
+
+#include <memory>
 
 #include <QtQuick/QSGNode>
 
@@ -25,17 +27,17 @@ public:
     explicit QorNumberNode(QQuickWindow* window);
     ~QorNumberNode() override;
 
-    // Every quad's source rectangle is in the pixels of this image.
-    void setAtlas(const QImage& atlas);
-    bool hasAtlas() const { return m_hasAtlas; }
-    void setQuads(const QVector<QorGlyphQuad>& quads);
+    // Every quad's source rectangle is in the pixels of this atlas's image. Nodes of one window
+    // that show the same atlas share one texture, so that the renderer batches them.
+    void setAtlas(const std::shared_ptr<const QorGlyphAtlas>& atlas);
+    void setQuads(const QVector<QorRollQuad>& quads);
 
 private:
     QSGNode* group(int index, qreal opacity);
-    void fillGeometry(QSGNode* group, const QVector<const QorGlyphQuad*>& quads);
+    void fillGeometry(QSGNode* group, const QVector<const QorRollQuad*>& quads);
 
     QQuickWindow* m_window;
     QorPainterQuadsNode* m_painter = nullptr; // the software renderer's, else null
-    QSGTexture* m_texture = nullptr;          // the hardware renderers'
-    bool m_hasAtlas = false;
+    std::shared_ptr<const QorGlyphAtlas> m_atlas;
+    std::shared_ptr<QSGTexture> m_texture; // the hardware renderers', shared within the window
 };

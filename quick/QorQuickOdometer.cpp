@@ -1,12 +1,10 @@
 #include "QorQuickOdometer.h"
 
-#include "QorGlyphAtlas.h"
-#include "QorGlyphQuads.h"
 #include "QorNumberNode.h"
 
-#include <QorWheel/QorRollModel.h>
+#include <QorWheel/QorRollController.h>
+#include <QorWheel/QorRollFrame.h>
 
-#include <QtCore/QVariantAnimation>
 #include <QtGui/QAccessible>
 #include <QtGui/QFontMetricsF>
 #include <QtQml/qqml.h>
@@ -16,365 +14,262 @@
 
 namespace {
 
-// Qt Quick reads an item's role and name from its Accessible attached object, a type that its
-// public headers do not name; reach it through the meta-type system.
-QObject* accessibleOf(QQuickItem* item)
+// Qt Quick keeps an item's attached objects in types that its public headers do not name; reach
+// them through the meta-type system.
+QObject* attachedOf(QQuickItem* item, const char* typeName, bool create)
 {
-    static const QMetaObject* const type =
-        QMetaType::fromName("QQuickAccessibleAttached*").metaObject();
+    const QMetaObject* const type = QMetaType::fromName(typeName).metaObject();
     if (!type) return nullptr;
-    return qmlAttachedPropertiesObject(item, qmlAttachedPropertiesFunction(item, type), true);
+    return qmlAttachedPropertiesObject(item, qmlAttachedPropertiesFunction(item, type), create);
+}
+
+// Whether LayoutMirroring mirrors item, set on it or handed down by an ancestor, as Text reads it.
+bool mirrored(QQuickItem* item)
+{
+    for (QQuickItem* at = item; at; at = at->parentItem()) {
+        QObject* mirroring = attachedOf(at, "QQuickLayoutMirroringAttached*", false);
+        if (!mirroring) continue;
+        if (at == item || mirroring->property("childrenInherit").toBool())
+            return mirroring->property("enabled").toBool();
+    }
+    return false;
 }
 
 } // namespace
 
-class QorQuickOdometerPrivate
+class QorQuickOdometerPrivate : public QorRollController::Face
 {
 public:
-    explicit QorQuickOdometerPrivate(QorQuickOdometer* q) : q(q) {}
-
-    QorRoll::Options options() const
+    explicit QorQuickOdometerPrivate(QorQuickOdometer* q)
+        : q(q), roll(this, "Odometer", QorRollController::Naming::Qml)
     {
-        return {static_cast<QorRoll::Direction>(direction), counting};
     }
-    qreal textWidth() const;
-    void startRoll();
-    void settle();
-    void reformat(QorNumberFormat next);
-    void setAnimating(bool on);
-    void textMayHaveChanged(const QString& before);
-    void lookChanged();
-    void announce();
-    void formatChanged();
+
+    void rollRepaint() override { q->update(); }
+    void rollWidthChanged() override;
+    bool rollMayMove() const override
+    {
+        return q->isComponentComplete() && q->window() && q->isVisible();
+    }
+    void rollAnnounce() override;
+    QorGlyphAtlas::Look look(qreal ratio) const { return {font, color, roll.fractionColor(), ratio}; }
 
     QorQuickOdometer* const q;
-    QorNumberFormat format;
-    QorRoll roll = QorRoll::settled(0, format);
-    double value = 0;
-    qreal progress = 1; // eased, of roll
-    QVariantAnimation animation;
-    int duration = 600;
-    QEasingCurve easing{QEasingCurve::OutCubic};
-    QorQuickOdometer::Direction direction = QorQuickOdometer::Auto;
-    bool counting = false;
-    bool animated = true;
-    bool animating = false;
+    QorRollController roll;
     QColor color{Qt::black};
-    QColor fractionColor; // invalid: the digits' colour
-    QFont font;           // the application's, resolved where drawn, as Text has it
+    QFont font; // the application's, resolved where drawn, as Text has it
     QorQuickOdometer::HAlignment alignment = QorQuickOdometer::AlignRight;
     QObject* accessible = nullptr;
-    QString formatChars; // what any number of this format may show
-    bool atlasStale = true;
-    QorGlyphAtlas atlas; // read and rebuilt on the render thread, while this thread waits
-    QVector<QorRollColumn> columns; // the render thread's frame, kept so that frames reuse its room
+    QString announced; // the name this item last gave its Accessible, to tell it from a user's
+    QVector<QorRollColumn> columns; // the GUI thread's frame, for the implicit width
+    // The render thread's, kept so that frames reuse their room.
+    QVector<QorRollColumn> renderColumns;
+    QorRollFrame frame;
+    std::shared_ptr<const QorGlyphAtlas> atlas;
 };
 
-qreal QorQuickOdometerPrivate::textWidth() const
+// The implicit width follows the line on screen, so that a layout moves with the roll.
+void QorQuickOdometerPrivate::rollWidthChanged()
 {
-    // Each character by its own advance, as the quads place them.
-    const QFontMetricsF metrics(font);
-    qreal width = 0;
-    for (char32_t c : roll.text().toString().toUcs4())
-        width += metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
-    return width;
+    const auto glyphs = QorGlyphAtlas::find(look(1), roll.format());
+    roll.frame(columns);
+    q->setImplicitSize(QorRollFrame::widthOf(columns, *glyphs), glyphs->lineHeight());
 }
 
-// Rolls from what is on screen now to the value.
-void QorQuickOdometerPrivate::startRoll()
+// A screen reader hears the number once it stands, not every digit on its way; where the
+// program named the item, the number goes in the description, so that both are heard.
+void QorQuickOdometerPrivate::rollAnnounce()
 {
-    const QString before = roll.text().toString();
-    roll = roll.rollTo(value, progress, options());
-    if (!animated || duration == 0 || !q->isComponentComplete()) {
-        animation.stop();
-        settle();
-    } else {
-        animation.stop();
-        animation.setDuration(duration);
-        animation.setEasingCurve(easing);
-        progress = 0;
-        setAnimating(true);
-        animation.start();
+    if (!accessible) return;
+    const QString text = roll.text();
+    const QString name = accessible->property("name").toString();
+    const bool named = !name.isEmpty() && name != announced;
+    if (named) {
+        accessible->setProperty("description", text);
+        return;
     }
-    textMayHaveChanged(before);
-    q->update();
-}
-
-void QorQuickOdometerPrivate::settle()
-{
-    roll = QorRoll::settled(value, format);
-    progress = 1;
-    setAnimating(false);
-    announce();
-    q->update();
-}
-
-// A new format shows at once: a roll under way ends where it was going.
-void QorQuickOdometerPrivate::reformat(QorNumberFormat next)
-{
-    const QString before = roll.text().toString();
-    format = std::move(next);
-    formatChanged();
-    animation.stop();
-    settle();
-    textMayHaveChanged(before);
-}
-
-void QorQuickOdometerPrivate::setAnimating(bool on)
-{
-    if (animating == on) return;
-    animating = on;
-    Q_EMIT q->animatingChanged(on);
-}
-
-void QorQuickOdometerPrivate::textMayHaveChanged(const QString& before)
-{
-    const QString text = roll.text().toString();
-    if (text == before) return;
-    q->setImplicitSize(textWidth(), QFontMetricsF(font).height());
-    Q_EMIT q->textChanged(text);
-}
-
-void QorQuickOdometerPrivate::lookChanged()
-{
-    q->update(); // the atlas sees the new look when it is next drawn
-}
-
-// A screen reader hears the number once it stands, not every digit on its way.
-void QorQuickOdometerPrivate::announce()
-{
-    if (accessible) accessible->setProperty("name", roll.text().toString());
-}
-
-void QorQuickOdometerPrivate::formatChanged()
-{
-    formatChars.clear();
-    for (int digit = 0; digit <= 9; ++digit)
-        formatChars += format.locale.toString(digit);
-    formatChars += format.locale.negativeSign() + format.locale.decimalPoint() +
-                   format.locale.groupSeparator() + format.prefix + format.suffix;
-    atlasStale = true;
+    announced = text;
+    accessible->setProperty("name", text);
 }
 
 QorQuickOdometer::QorQuickOdometer(QQuickItem* parent)
     : QQuickItem(parent), d(std::make_unique<QorQuickOdometerPrivate>(this))
 {
     setFlag(ItemHasContents);
-    d->format.locale = QLocale();
-    d->formatChanged();
-    d->roll = QorRoll::settled(0, d->format);
-    d->animation.setStartValue(0.0);
-    d->animation.setEndValue(1.0);
-    connect(&d->animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        d->progress = v.toReal();
-        update();
-    });
-    connect(&d->animation, &QVariantAnimation::finished, this, [this] { d->settle(); });
-    setImplicitSize(d->textWidth(), QFontMetricsF(d->font).height());
+    d->roll.setLocale(QLocale());
+    const QorRollController* roll = &d->roll;
+    connect(roll, &QorRollController::valueChanged, this, &QorQuickOdometer::valueChanged);
+    connect(roll, &QorRollController::decimalsChanged, this, &QorQuickOdometer::decimalsChanged);
+    connect(roll, &QorRollController::prefixChanged, this, &QorQuickOdometer::prefixChanged);
+    connect(roll, &QorRollController::suffixChanged, this, &QorQuickOdometer::suffixChanged);
+    connect(roll, &QorRollController::groupSeparatorShownChanged, this,
+            &QorQuickOdometer::groupSeparatorShownChanged);
+    connect(roll, &QorRollController::digitCountChanged, this,
+            &QorQuickOdometer::digitCountChanged);
+    connect(roll, &QorRollController::localeChanged, this, &QorQuickOdometer::localeChanged);
+    connect(roll, &QorRollController::textChanged, this, &QorQuickOdometer::textChanged);
+    connect(roll, &QorRollController::durationChanged, this, &QorQuickOdometer::durationChanged);
+    connect(roll, &QorRollController::easingCurveChanged, this, &QorQuickOdometer::easingChanged);
+    connect(roll, &QorRollController::directionChanged, this, &QorQuickOdometer::directionChanged);
+    connect(roll, &QorRollController::countingChanged, this, &QorQuickOdometer::countingChanged);
+    connect(roll, &QorRollController::animatedChanged, this, &QorQuickOdometer::animatedChanged);
+    connect(roll, &QorRollController::animatingChanged, this,
+            &QorQuickOdometer::animatingChanged);
+    connect(roll, &QorRollController::fractionColorChanged, this,
+            &QorQuickOdometer::fractionColorChanged);
+    d->rollWidthChanged();
 }
 
 QorQuickOdometer::~QorQuickOdometer() = default;
 
 double QorQuickOdometer::value() const
 {
-    return d->value;
+    return d->roll.value();
 }
 
 void QorQuickOdometer::setValue(double value)
 {
-    if (!std::isfinite(value)) {
-        qWarning("Odometer.value: %g is no finite number; the value stays %g", value, d->value);
-        return;
-    }
-    if (value == d->value) return;
-    d->value = value;
-    d->startRoll();
-    Q_EMIT valueChanged(value);
+    d->roll.setValue(value);
 }
 
 int QorQuickOdometer::decimals() const
 {
-    return d->format.decimals;
+    return d->roll.decimals();
 }
 
 void QorQuickOdometer::setDecimals(int decimals)
 {
-    if (decimals < 0 || decimals > QorNumberFormat::MaxDecimals) {
-        qWarning("Odometer.decimals: %d is outside 0..%d; the decimals stay %d", decimals,
-                 QorNumberFormat::MaxDecimals, d->format.decimals);
-        return;
-    }
-    if (decimals == d->format.decimals) return;
-    QorNumberFormat format = d->format;
-    format.decimals = decimals;
-    d->reformat(format);
-    Q_EMIT decimalsChanged(decimals);
+    d->roll.setDecimals(decimals);
 }
 
 QString QorQuickOdometer::prefix() const
 {
-    return d->format.prefix;
+    return d->roll.prefix();
 }
 
 void QorQuickOdometer::setPrefix(const QString& prefix)
 {
-    if (prefix == d->format.prefix) return;
-    QorNumberFormat format = d->format;
-    format.prefix = prefix;
-    d->reformat(format);
-    Q_EMIT prefixChanged(prefix);
+    d->roll.setPrefix(prefix);
 }
 
 QString QorQuickOdometer::suffix() const
 {
-    return d->format.suffix;
+    return d->roll.suffix();
 }
 
 void QorQuickOdometer::setSuffix(const QString& suffix)
 {
-    if (suffix == d->format.suffix) return;
-    QorNumberFormat format = d->format;
-    format.suffix = suffix;
-    d->reformat(format);
-    Q_EMIT suffixChanged(suffix);
+    d->roll.setSuffix(suffix);
 }
 
 bool QorQuickOdometer::isGroupSeparatorShown() const
 {
-    return d->format.groupSeparatorShown;
+    return d->roll.isGroupSeparatorShown();
 }
 
 void QorQuickOdometer::setGroupSeparatorShown(bool shown)
 {
-    if (shown == d->format.groupSeparatorShown) return;
-    QorNumberFormat format = d->format;
-    format.groupSeparatorShown = shown;
-    d->reformat(format);
-    Q_EMIT groupSeparatorShownChanged(shown);
+    d->roll.setGroupSeparatorShown(shown);
 }
 
 int QorQuickOdometer::digitCount() const
 {
-    return d->format.digitCount;
+    return d->roll.digitCount();
 }
 
 void QorQuickOdometer::setDigitCount(int count)
 {
-    if (count < 1 || count > QorNumberFormat::MaxDigitCount) {
-        qWarning("Odometer.digitCount: %d is outside 1..%d; the digit count stays %d", count,
-                 QorNumberFormat::MaxDigitCount, d->format.digitCount);
-        return;
-    }
-    if (count == d->format.digitCount) return;
-    QorNumberFormat format = d->format;
-    format.digitCount = count;
-    d->reformat(format);
-    Q_EMIT digitCountChanged(count);
+    d->roll.setDigitCount(count);
 }
 
 int QorQuickOdometer::duration() const
 {
-    return d->duration;
+    return d->roll.duration();
 }
 
 void QorQuickOdometer::setDuration(int milliseconds)
 {
-    if (milliseconds < 0) {
-        qWarning("Odometer.duration: %d ms is negative (0 or more: 0 shows changes at once); "
-                 "the duration stays %d ms",
-                 milliseconds, d->duration);
-        return;
-    }
-    if (milliseconds == d->duration) return;
-    d->duration = milliseconds;
-    Q_EMIT durationChanged(milliseconds);
+    d->roll.setDuration(milliseconds);
 }
 
-QEasingCurve QorQuickOdometer::easing() const
+Qor::Direction QorQuickOdometer::direction() const
 {
-    return d->easing;
+    return d->roll.direction();
 }
 
-void QorQuickOdometer::setEasing(const QEasingCurve& easing)
+void QorQuickOdometer::setDirection(Qor::Direction direction)
 {
-    if (easing == d->easing) return;
-    d->easing = easing;
-    Q_EMIT easingChanged(easing);
-}
-
-QorQuickOdometer::Direction QorQuickOdometer::direction() const
-{
-    return d->direction;
-}
-
-void QorQuickOdometer::setDirection(Direction direction)
-{
-    if (direction < Auto || direction > Shortest) {
-        qWarning("Odometer.direction: %d is no direction (Auto, Up, Down or Shortest); the "
-                 "direction stays %d",
-                 int(direction), int(d->direction));
-        return;
-    }
-    if (direction == d->direction) return;
-    d->direction = direction;
-    Q_EMIT directionChanged(direction);
+    d->roll.setDirection(direction);
 }
 
 bool QorQuickOdometer::isCounting() const
 {
-    return d->counting;
+    return d->roll.isCounting();
 }
 
 void QorQuickOdometer::setCounting(bool counting)
 {
-    if (counting == d->counting) return;
-    d->counting = counting;
-    Q_EMIT countingChanged(counting);
+    d->roll.setCounting(counting);
 }
 
 bool QorQuickOdometer::isAnimated() const
 {
-    return d->animated;
+    return d->roll.isAnimated();
 }
 
 void QorQuickOdometer::setAnimated(bool animated)
 {
-    if (animated == d->animated) return;
-    d->animated = animated;
-    if (!animated && d->animating) {
-        d->animation.stop();
-        d->settle();
-    }
-    Q_EMIT animatedChanged(animated);
+    d->roll.setAnimated(animated);
 }
 
 bool QorQuickOdometer::isAnimating() const
 {
-    return d->animating;
+    return d->roll.isAnimating();
 }
 
 QString QorQuickOdometer::text() const
 {
-    return d->roll.text().toString();
+    return d->roll.text();
 }
 
 QLocale QorQuickOdometer::locale() const
 {
-    return d->format.locale;
+    return d->roll.locale();
 }
 
 void QorQuickOdometer::setLocale(const QLocale& locale)
 {
-    if (locale == d->format.locale) return;
-    QorNumberFormat format = d->format;
-    format.locale = locale;
-    d->reformat(format);
-    Q_EMIT localeChanged();
+    d->roll.setLocale(locale);
+}
+
+QColor QorQuickOdometer::fractionColor() const
+{
+    return d->roll.fractionColor();
+}
+
+void QorQuickOdometer::setFractionColor(const QColor& color)
+{
+    d->roll.setFractionColor(color);
+}
+
+QEasingCurve QorQuickOdometer::easing() const
+{
+    return d->roll.easingCurve();
+}
+
+void QorQuickOdometer::setEasing(const QEasingCurve& easing)
+{
+    d->roll.setEasingCurve(easing);
 }
 
 void QorQuickOdometer::resetLocale()
 {
     setLocale(QLocale());
+}
+
+void QorQuickOdometer::unsetFractionColor()
+{
+    setFractionColor(QColor());
 }
 
 QColor QorQuickOdometer::color() const
@@ -386,26 +281,8 @@ void QorQuickOdometer::setColor(const QColor& color)
 {
     if (color == d->color) return;
     d->color = color;
-    d->lookChanged();
+    update();
     Q_EMIT colorChanged();
-}
-
-QColor QorQuickOdometer::fractionColor() const
-{
-    return d->fractionColor;
-}
-
-void QorQuickOdometer::setFractionColor(const QColor& color)
-{
-    if (color == d->fractionColor) return;
-    d->fractionColor = color;
-    d->lookChanged();
-    Q_EMIT fractionColorChanged(color);
-}
-
-void QorQuickOdometer::unsetFractionColor()
-{
-    setFractionColor(QColor());
 }
 
 QFont QorQuickOdometer::font() const
@@ -417,8 +294,8 @@ void QorQuickOdometer::setFont(const QFont& font)
 {
     if (font == d->font) return;
     d->font = font;
-    setImplicitSize(d->textWidth(), QFontMetricsF(font).height());
-    d->lookChanged();
+    d->rollWidthChanged();
+    update();
     Q_EMIT fontChanged();
 }
 
@@ -444,50 +321,45 @@ void QorQuickOdometer::setHorizontalAlignment(HAlignment alignment)
 void QorQuickOdometer::componentComplete()
 {
     QQuickItem::componentComplete();
-    d->accessible = accessibleOf(this);
+    d->accessible = attachedOf(this, "QQuickAccessibleAttached*", true);
     if (d->accessible) {
         d->accessible->setProperty("role", QVariant::fromValue(QAccessible::StaticText));
-        d->announce();
+        d->rollAnnounce();
     }
 }
 
 void QorQuickOdometer::itemChange(ItemChange change, const ItemChangeData& data)
 {
-    if (change == ItemDevicePixelRatioHasChanged) update();
     QQuickItem::itemChange(change, data);
+    switch (change) {
+    case ItemDevicePixelRatioHasChanged:
+    case ItemParentHasChanged:
+        update();
+        break;
+    case ItemVisibleHasChanged:
+    case ItemSceneChange:
+        d->roll.motionPermissionChanged();
+        break;
+    default:
+        break;
+    }
 }
 
 QSGNode* QorQuickOdometer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 {
     auto* node = static_cast<QorNumberNode*>(oldNode);
     if (!node) node = new QorNumberNode(window());
-
-    d->roll.frame(d->progress, d->columns);
-    const QVector<QorRollColumn>& columns = d->columns;
-    const QorGlyphAtlas::Look look{d->font, d->color,
-                                   d->fractionColor.isValid() ? d->fractionColor : d->color,
-                                   window()->effectiveDevicePixelRatio()};
-    // The atlas holds the format's characters, and grows by any other that a frame shows.
-    const auto lacks = [&](QChar c) { return !c.isSurrogate() && !d->atlas.contains(c.unicode()); };
-    bool stale = !node->hasAtlas() || d->atlasStale || !(look == d->atlas.look());
-    for (const QorRollColumn& column : columns)
-        stale = stale || lacks(column.glyph) || lacks(column.incoming);
-    if (stale) {
-        QString glyphs, incoming;
-        for (const QorRollColumn& column : columns) {
-            glyphs += column.glyph;
-            incoming += column.incoming;
-        }
-        d->atlas.build(look, d->atlas.chars() + d->formatChars + glyphs + incoming);
-        d->atlasStale = false;
-        node->setAtlas(d->atlas.image());
-    }
-
-    const qreal frameWidth = qorFrameWidth(columns, d->atlas);
-    qreal left = 0;
-    if (d->alignment == AlignRight) left = width() - frameWidth;
-    if (d->alignment == AlignHCenter) left = (width() - frameWidth) / 2;
-    const qreal top = (height() - d->atlas.lineHeight()) / 2;
-    node->setQuads(qorGlyphQuads(columns, d->atlas, {left, top}));
+    // On the render thread, while the GUI thread waits: the controller holds still.
+    d->atlas = QorGlyphAtlas::find(d->look(window()->effectiveDevicePixelRatio()), d->roll.format());
+    d->roll.frame(d->renderColumns);
+    const QSizeF line(QorRollFrame::widthOf(d->renderColumns, *d->atlas), d->atlas->lineHeight());
+    Qt::Alignment alignment = Qt::Alignment(d->alignment) | Qt::AlignVCenter;
+    if (mirrored(this) && !(alignment & Qt::AlignHCenter))
+        alignment ^= Qt::AlignLeft | Qt::AlignRight;
+    const QRectF bounds(0, 0, width(), height());
+    d->frame.layout(d->renderColumns, *d->atlas, QorRollFrame::origin(line, bounds, alignment),
+                    bounds);
+    node->setAtlas(d->atlas);
+    node->setQuads(d->frame.quads);
     return node;
 }

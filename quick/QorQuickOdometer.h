@@ -1,6 +1,8 @@
-// The QML Odometer: a number that rolls to each new value, drawn by the scene graph from one
-// texture of cached glyphs, on the same roll model as the QorOdometer widget.
+// The QML Odometer: the roll core's controller and frame, drawn by the scene graph from one
+// texture of glyphs per window. Its properties are described in the reference, once.
 #pragma once
+
+#include <QorWheel/QorRollEnums.h>
 
 #include <QtCore/QEasingCurve>
 #include <QtCore/QLocale>
@@ -17,6 +19,8 @@ class QorQuickOdometer : public QQuickItem
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(Odometer)
+    // Odometer.Up and the rest, from the enums that the widget shares.
+    QML_EXTENDED_NAMESPACE(Qor)
     Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged FINAL)
     Q_PROPERTY(int decimals READ decimals WRITE setDecimals NOTIFY decimalsChanged FINAL)
     Q_PROPERTY(QString prefix READ prefix WRITE setPrefix NOTIFY prefixChanged FINAL)
@@ -26,7 +30,7 @@ class QorQuickOdometer : public QQuickItem
     Q_PROPERTY(int digitCount READ digitCount WRITE setDigitCount NOTIFY digitCountChanged FINAL)
     Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY durationChanged FINAL)
     Q_PROPERTY(QEasingCurve easing READ easing WRITE setEasing NOTIFY easingChanged FINAL)
-    Q_PROPERTY(Direction direction READ direction WRITE setDirection NOTIFY directionChanged FINAL)
+    Q_PROPERTY(Qor::Direction direction READ direction WRITE setDirection NOTIFY directionChanged FINAL)
     Q_PROPERTY(bool counting READ isCounting WRITE setCounting NOTIFY countingChanged FINAL)
     Q_PROPERTY(bool animated READ isAnimated WRITE setAnimated NOTIFY animatedChanged FINAL)
     Q_PROPERTY(bool animating READ isAnimating NOTIFY animatingChanged FINAL)
@@ -41,9 +45,6 @@ class QorQuickOdometer : public QQuickItem
                    NOTIFY horizontalAlignmentChanged FINAL)
 
 public:
-    // A fixed underlying type: QML may write any number, which the setter then refuses.
-    enum Direction : int { Auto, Up, Down, Shortest };
-    Q_ENUM(Direction)
     // As Text names them.
     enum HAlignment : int {
         AlignLeft = Qt::AlignLeft,
@@ -71,8 +72,8 @@ public:
     void setDuration(int milliseconds);
     QEasingCurve easing() const;
     void setEasing(const QEasingCurve& easing);
-    Direction direction() const;
-    void setDirection(Direction direction);
+    Qor::Direction direction() const;
+    void setDirection(Qor::Direction direction);
     bool isCounting() const;
     void setCounting(bool counting);
     bool isAnimated() const;
@@ -106,7 +107,7 @@ Q_SIGNALS:
     void digitCountChanged(int count);
     void durationChanged(int milliseconds);
     void easingChanged(const QEasingCurve& easing);
-    void directionChanged(QorQuickOdometer::Direction direction);
+    void directionChanged(Qor::Direction direction);
     void countingChanged(bool counting);
     void animatedChanged(bool animated);
     void animatingChanged(bool animating);

@@ -1,6 +1,7 @@
 // A number that rolls into place as on a mechanical counter: the Qt widget.
 #pragma once
 
+#include <QorWheel/QorRollEnums.h>
 #include <QorWheel/QorWheelExport.h>
 
 #include <QtCore/QEasingCurve>
@@ -53,7 +54,7 @@ class QORWHEEL_EXPORT QorOdometer : public QFrame
     Q_PROPERTY(QEasingCurve easingCurve READ easingCurve WRITE setEasingCurve NOTIFY
                    easingCurveChanged DESIGNABLE false)
     // Which way the digits roll. Default Auto.
-    Q_PROPERTY(Direction direction READ direction WRITE setDirection NOTIFY directionChanged)
+    Q_PROPERTY(Qor::Direction direction READ direction WRITE setDirection NOTIFY directionChanged)
     // Whether a roll runs through every number between, as a mechanical counter does.
     // Default false.
     Q_PROPERTY(bool counting READ isCounting WRITE setCounting NOTIFY countingChanged)
@@ -68,21 +69,19 @@ class QORWHEEL_EXPORT QorOdometer : public QFrame
     Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment NOTIFY alignmentChanged)
 
 public:
-    /// Which way the digits roll to their new places.
-    enum Direction : int {
-        Auto,    ///< Up when the value grows, down when it shrinks.
-        Up,      ///< Every digit rolls upwards, from 9 on to 0.
-        Down,    ///< Every digit rolls downwards, from 0 on to 9.
-        Shortest ///< Each digit rolls the shorter way round.
-    };
-    Q_ENUM(Direction)
+    /// Which way the digits roll to their new places: Qor::Direction, which the QML item shares.
+    using Direction = Qor::Direction;
+    static constexpr Direction Auto = Qor::Auto;         ///< \see Qor::Auto
+    static constexpr Direction Up = Qor::Up;             ///< \see Qor::Up
+    static constexpr Direction Down = Qor::Down;         ///< \see Qor::Down
+    static constexpr Direction Shortest = Qor::Shortest; ///< \see Qor::Shortest
 
     /// A display showing 0.
     explicit QorOdometer(QWidget* parent = nullptr);
     ~QorOdometer() override;
 
-    /// The number shown. Default 0; any finite number. Reading it during a roll gives where
-    /// the roll ends.
+    /// The number shown. Default 0; any finite number, rounded to decimals() as
+    /// QDoubleSpinBox rounds it. Reading it during a roll gives where the roll ends.
     double value() const;
     /// Digits after the decimal point. Default 0; 0 to 15.
     int decimals() const;
@@ -183,7 +182,7 @@ Q_SIGNALS:
     /// \see easingCurve()
     void easingCurveChanged(const QEasingCurve& curve);
     /// \see direction()
-    void directionChanged(QorOdometer::Direction direction);
+    void directionChanged(Qor::Direction direction);
     /// \see isCounting()
     void countingChanged(bool counting);
     /// \see isAnimated()

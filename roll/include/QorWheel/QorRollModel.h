@@ -2,7 +2,8 @@
 // rolling-number widget or item draws at a given eased progress, with no widget, timer or painter.
 #pragma once
 
-#include <QorWheel/QorWheelExport.h>
+#include <QorWheel/QorRollEnums.h>
+#include <QorWheel/QorWheelRollExport.h>
 
 #include <QtCore/QChar>
 #include <QtCore/QLocale>
@@ -13,7 +14,7 @@
 
 /// How a number is written: the locale's digits, signs and separators, as QDoubleSpinBox writes
 /// them, with a minimum count of integer digits. Counts outside their range are held at its ends.
-struct QORWHEEL_EXPORT QorNumberFormat
+struct QORWHEELROLL_EXPORT QorNumberFormat
 {
     static constexpr int MaxDecimals = 15;   ///< A double holds no more decimal places exactly.
     static constexpr int MaxDigitCount = 32; ///< The widest zero padding that can be asked for.
@@ -26,13 +27,13 @@ struct QORWHEEL_EXPORT QorNumberFormat
     QString suffix;                   ///< Written after the last digit.
 
     /// Every field equal (the locale with its number options).
-    friend QORWHEEL_EXPORT bool operator==(const QorNumberFormat& a, const QorNumberFormat& b);
+    friend QORWHEELROLL_EXPORT bool operator==(const QorNumberFormat& a, const QorNumberFormat& b);
     /// Any field different.
     friend bool operator!=(const QorNumberFormat& a, const QorNumberFormat& b) { return !(a == b); }
 };
 
 /// A number written out, in the parts that roll and fade separately.
-struct QORWHEEL_EXPORT QorNumberText
+struct QORWHEELROLL_EXPORT QorNumberText
 {
     QString prefix;   ///< The format's prefix.
     QString sign;     ///< The locale's negative sign, or empty (never for a shown zero).
@@ -58,7 +59,7 @@ struct QORWHEEL_EXPORT QorNumberText
 /// A character outside the Basic Multilingual Plane (an emoji in a prefix, the digits of a few
 /// scripts) takes two columns in a row, its high and its low surrogate, with the same roll, width
 /// and opacity: draw the pair as one character.
-struct QORWHEEL_EXPORT QorRollColumn
+struct QORWHEELROLL_EXPORT QorRollColumn
 {
     QChar glyph;           ///< Shown, moved by roll.
     QChar incoming;        ///< Follows glyph in the direction of the roll.
@@ -66,12 +67,14 @@ struct QORWHEEL_EXPORT QorRollColumn
     qreal width = 1;       ///< 0..1 of the character's advance.
     qreal opacity = 1;     ///< 0..1.
     bool fraction = false; ///< One of the decimals (drawn in the fraction colour).
+    bool affix = false;    ///< Of the prefix or suffix: text that is shaped as a whole, never rolled.
 
     /// Every field equal.
     friend bool operator==(const QorRollColumn& a, const QorRollColumn& b)
     {
         return a.glyph == b.glyph && a.incoming == b.incoming && a.roll == b.roll &&
-               a.width == b.width && a.opacity == b.opacity && a.fraction == b.fraction;
+               a.width == b.width && a.opacity == b.opacity && a.fraction == b.fraction &&
+               a.affix == b.affix;
     }
     /// Any field different.
     friend bool operator!=(const QorRollColumn& a, const QorRollColumn& b) { return !(a == b); }
@@ -79,16 +82,11 @@ struct QORWHEEL_EXPORT QorRollColumn
 
 /// A roll from what is on screen to a new value. Build one with settled() or rollTo(); ask it
 /// with frame() what to draw at an eased progress from 0 (where it started) to 1 (arrived).
-class QORWHEEL_EXPORT QorRoll
+class QORWHEELROLL_EXPORT QorRoll
 {
 public:
-    /// Which way the digits turn.
-    enum class Direction {
-        Auto,    ///< Up when the value grows, down when it shrinks.
-        Up,      ///< Every digit rolls upwards, wrapping 9 to 0.
-        Down,    ///< Every digit rolls downwards, wrapping 0 to 9.
-        Shortest ///< Each digit rolls the shorter way round.
-    };
+    /// Which way the digits turn: Qor::Direction, spelled as the model has always named it.
+    using Direction = Qor::Direction;
 
     /// How a roll moves.
     struct Options

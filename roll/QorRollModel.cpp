@@ -550,6 +550,7 @@ void QorRoll::frame(qreal progress, QVector<QorRollColumn>& columns) const
         column.width = cell.width;
         column.opacity = cell.opacity;
         column.fraction = cell.key.part == Part::Fraction;
+        column.affix = cell.key.part == Part::Prefix || cell.key.part == Part::Suffix;
         if (QChar::requiresSurrogates(glyph)) {
             column.glyph = QChar(QChar::highSurrogate(glyph));
             column.incoming = QChar(QChar::highSurrogate(incoming));

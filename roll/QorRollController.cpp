@@ -1,0 +1,442 @@
+#include <QorWheel/QorRollController.h>
+
+#include <QtCore/QPointer>
+#include <QtCore/QVariantAnimation>
+
+#include <cmath>
+
+namespace {
+
+bool ReducedMotion = false;
+
+// A double as written in full, so that a warning never shows a rounded stand-in for it.
+QByteArray full(double value)
+{
+    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// value rounded to decimals, as QDoubleSpinBox rounds what it is given.
+double rounded(double value, int decimals)
+{
+    return QByteArray::number(value, 'f', decimals).toDouble();
+}
+
+} // namespace
+
+class QorRollController::Private
+{
+public:
+    Private(QorRollController* q, Face* face, const char* owner, Naming naming)
+        : q(q), face(face), owner(owner), naming(naming)
+    {
+    }
+
+    enum class Start { None, Rolling, Stopped };
+
+    qreal progress() const { return animating ? animation->currentValue().toReal() : 1; }
+    bool mayMove() const { return animated && duration > 0 && !ReducedMotion && face->rollMayMove(); }
+    // The name of a property as the face's users write it, for a warning.
+    QByteArray where(const char* property) const;
+    void refuse(const char* property, const QByteArray& what, const QByteArray& kept) const;
+    Start rollTo(double target);
+    // The target at rest in the current format, at once; true if a roll was cut short.
+    bool reformat();
+    void stopAt(const QorRoll& rest);
+    // Tells the face about a new text, then the listeners in their one order; false once a
+    // handler has deleted the controller.
+    bool emitChanges(const QString& textBefore, bool valueMoved, bool rollStopped);
+
+    QorRollController* const q;
+    Face* const face;
+    const char* const owner;
+    const Naming naming;
+    QorNumberFormat format;
+    double requested = 0; // as given: value() is it rounded to the decimals
+    double value = 0;
+    QorRoll roll;
+    QString text;
+    QVariantAnimation* animation = nullptr;
+    bool inAnimationSignal = false; // a handler that deletes the face must not delete it now
+    bool restarting = false;
+    int duration = 600;
+    QEasingCurve easing{QEasingCurve::OutCubic};
+    Qor::Direction direction = Qor::Auto;
+    bool counting = false;
+    bool animated = true;
+    bool animating = false;
+    QColor fractionColor;
+};
+
+QByteArray QorRollController::Private::where(const char* property) const
+{
+    QByteArray name(property);
+    if (naming == Naming::Qml) return QByteArray(owner) + '.' + name;
+    name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+    return QByteArray(owner) + "::set" + name;
+}
+
+void QorRollController::Private::refuse(const char* property, const QByteArray& what,
+                                        const QByteArray& kept) const
+{
+    qWarning("%s: %s; %s", where(property).constData(), what.constData(), kept.constData());
+}
+
+QorRollController::Private::Start QorRollController::Private::rollTo(double target)
+{
+    if (!mayMove()) {
+        const bool wasAnimating = animating;
+        stopAt(QorRoll::settled(target, format));
+        return wasAnimating ? Start::Stopped : Start::None;
+    }
+    roll = roll.rollTo(target, progress(), {direction, counting});
+    text = roll.text().toString();
+    animation->setDuration(duration);
+    animation->setEasingCurve(easing);
+    if (animating) {
+        // The new roll starts from the picture on screen: the next tick repaints, not this.
+        restarting = true;
+        animation->setCurrentTime(0);
+        restarting = false;
+        return Start::None;
+    }
+    animating = true;
+    animation->start();
+    face->rollRepaint();
+    return Start::Rolling;
+}
+
+bool QorRollController::Private::reformat()
+{
+    const bool wasAnimating = animating;
+    stopAt(roll.reformatted(format));
+    return wasAnimating;
+}
+
+void QorRollController::Private::stopAt(const QorRoll& rest)
+{
+    animating = false;
+    animation->stop();
+    roll = rest;
+    text = roll.text().toString();
+    face->rollRepaint();
+    face->rollWidthChanged();
+    face->rollAnnounce();
+}
+
+bool QorRollController::Private::emitChanges(const QString& textBefore, bool valueMoved,
+                                             bool rollStopped)
+{
+    const QPointer<QorRollController> alive(q);
+    if (valueMoved) {
+        Q_EMIT q->valueChanged(value);
+        if (!alive) return false;
+    }
+    if (text != textBefore) {
+        Q_EMIT q->textChanged(text);
+        if (!alive) return false;
+    }
+    if (rollStopped) {
+        Q_EMIT q->animatingChanged(false);
+        if (!alive) return false;
+    }
+    return true;
+}
+
+QorRollController::QorRollController(Face* face, const char* owner, Naming naming,
+                                     QObject* parent)
+    : QObject(parent), d(std::make_unique<Private>(this, face, owner, naming))
+{
+    d->roll = QorRoll::settled(0, d->format);
+    d->text = d->roll.text().toString();
+    d->animation = new QVariantAnimation;
+    d->animation->setStartValue(0.0);
+    d->animation->setEndValue(1.0);
+    connect(d->animation, &QVariantAnimation::valueChanged, this, [this] {
+        if (d->restarting) return;
+        d->face->rollRepaint();
+        d->face->rollWidthChanged();
+    });
+    connect(d->animation, &QAbstractAnimation::finished, this, [this] {
+        if (!d->animating) return; // stopped by us, not run out
+        d->animating = false;
+        d->face->rollRepaint();
+        d->face->rollWidthChanged();
+        d->face->rollAnnounce();
+        d->inAnimationSignal = true;
+        const QPointer<QorRollController> alive(this);
+        Q_EMIT animatingChanged(false);
+        if (alive) d->inAnimationSignal = false;
+    });
+}
+
+QorRollController::~QorRollController()
+{
+    d->animation->disconnect(this);
+    // Deleted from a handler of its own finished(): it still runs the code after that signal.
+    if (d->inAnimationSignal)
+        d->animation->deleteLater();
+    else
+        delete d->animation;
+}
+
+double QorRollController::value() const
+{
+    return d->value;
+}
+
+void QorRollController::setValue(double value)
+{
+    if (!std::isfinite(value)) {
+        d->refuse("value", full(value) + " is no finite number", "the value stays " + full(d->value));
+        return;
+    }
+    const double shown = rounded(value, d->format.decimals);
+    d->requested = value;
+    if (shown == d->value) return;
+    const QString before = d->text;
+    d->value = shown;
+    const Private::Start start = d->rollTo(shown);
+    if (!d->emitChanges(before, true, start == Private::Start::Stopped)) return;
+    if (start == Private::Start::Rolling) Q_EMIT animatingChanged(true);
+}
+
+int QorRollController::decimals() const
+{
+    return d->format.decimals;
+}
+
+void QorRollController::setDecimals(int decimals)
+{
+    if (decimals < 0 || decimals > MaxDecimals) {
+        d->refuse("decimals", QByteArray::number(decimals) + " is outside 0.." +
+                                  QByteArray::number(MaxDecimals),
+                  "the decimals stay " + QByteArray::number(d->format.decimals));
+        return;
+    }
+    if (decimals == d->format.decimals) return;
+    const QString before = d->text;
+    const double old = d->value;
+    d->format.decimals = decimals;
+    // Rounded again from what was given, so that fewer decimals and back loses nothing.
+    d->value = rounded(d->requested, decimals);
+    d->roll = QorRoll::settled(d->value, d->format);
+    const bool stopped = d->reformat();
+    const QPointer<QorRollController> alive(this);
+    Q_EMIT decimalsChanged(decimals);
+    if (!alive) return;
+    d->emitChanges(before, d->value != old, stopped);
+}
+
+QString QorRollController::prefix() const
+{
+    return d->format.prefix;
+}
+
+void QorRollController::setPrefix(const QString& prefix)
+{
+    if (prefix == d->format.prefix) return;
+    const QString before = d->text;
+    d->format.prefix = prefix;
+    const bool stopped = d->reformat();
+    const QPointer<QorRollController> alive(this);
+    Q_EMIT prefixChanged(prefix);
+    if (alive) d->emitChanges(before, false, stopped);
+}
+
+QString QorRollController::suffix() const
+{
+    return d->format.suffix;
+}
+
+void QorRollController::setSuffix(const QString& suffix)
+{
+    if (suffix == d->format.suffix) return;
+    const QString before = d->text;
+    d->format.suffix = suffix;
+    const bool stopped = d->reformat();
+    const QPointer<QorRollController> alive(this);
+    Q_EMIT suffixChanged(suffix);
+    if (alive) d->emitChanges(before, false, stopped);
+}
+
+bool QorRollController::isGroupSeparatorShown() const
+{
+    return d->format.groupSeparatorShown;
+}
+
+void QorRollController::setGroupSeparatorShown(bool shown)
+{
+    if (shown == d->format.groupSeparatorShown) return;
+    const QString before = d->text;
+    d->format.groupSeparatorShown = shown;
+    const bool stopped = d->reformat();
+    const QPointer<QorRollController> alive(this);
+    Q_EMIT groupSeparatorShownChanged(shown);
+    if (alive) d->emitChanges(before, false, stopped);
+}
+
+int QorRollController::digitCount() const
+{
+    return d->format.digitCount;
+}
+
+void QorRollController::setDigitCount(int count)
+{
+    if (count < 1 || count > MaxDigitCount) {
+        d->refuse("digitCount", QByteArray::number(count) + " is outside 1.." +
+                                    QByteArray::number(MaxDigitCount),
+                  "the digit count stays " + QByteArray::number(d->format.digitCount));
+        return;
+    }
+    if (count == d->format.digitCount) return;
+    const QString before = d->text;
+    d->format.digitCount = count;
+    const bool stopped = d->reformat();
+    const QPointer<QorRollController> alive(this);
+    Q_EMIT digitCountChanged(count);
+    if (alive) d->emitChanges(before, false, stopped);
+}
+
+QLocale QorRollController::locale() const
+{
+    return d->format.locale;
+}
+
+void QorRollController::setLocale(const QLocale& locale)
+{
+    if (locale == d->format.locale) return;
+    const QString before = d->text;
+    d->format.locale = locale;
+    const bool stopped = d->reformat();
+    const QPointer<QorRollController> alive(this);
+    Q_EMIT localeChanged();
+    if (alive) d->emitChanges(before, false, stopped);
+}
+
+QString QorRollController::text() const
+{
+    return d->text;
+}
+
+int QorRollController::duration() const
+{
+    return d->duration;
+}
+
+void QorRollController::setDuration(int milliseconds)
+{
+    if (milliseconds < 0) {
+        d->refuse("duration",
+                  QByteArray::number(milliseconds) +
+                      " ms is negative (0 or more: 0 shows changes at once)",
+                  "the duration stays " + QByteArray::number(d->duration) + " ms");
+        return;
+    }
+    if (milliseconds == d->duration) return;
+    d->duration = milliseconds;
+    Q_EMIT durationChanged(milliseconds);
+}
+
+QEasingCurve QorRollController::easingCurve() const
+{
+    return d->easing;
+}
+
+void QorRollController::setEasingCurve(const QEasingCurve& curve)
+{
+    if (curve == d->easing) return;
+    d->easing = curve;
+    Q_EMIT easingCurveChanged(curve);
+}
+
+Qor::Direction QorRollController::direction() const
+{
+    return d->direction;
+}
+
+void QorRollController::setDirection(Qor::Direction direction)
+{
+    if (direction < Qor::Auto || direction > Qor::Shortest) {
+        d->refuse("direction",
+                  QByteArray::number(int(direction)) +
+                      " is no direction (Auto, Up, Down or Shortest)",
+                  "the direction stays " + QByteArray::number(int(d->direction)));
+        return;
+    }
+    if (direction == d->direction) return;
+    d->direction = direction;
+    Q_EMIT directionChanged(direction);
+}
+
+bool QorRollController::isCounting() const
+{
+    return d->counting;
+}
+
+void QorRollController::setCounting(bool counting)
+{
+    if (counting == d->counting) return;
+    d->counting = counting;
+    Q_EMIT countingChanged(counting);
+}
+
+bool QorRollController::isAnimated() const
+{
+    return d->animated;
+}
+
+void QorRollController::setAnimated(bool animated)
+{
+    if (animated == d->animated) return;
+    d->animated = animated;
+    // Off: a roll under way ends at once.
+    const bool stopped = !animated && d->animating && (d->reformat(), true);
+    const QPointer<QorRollController> alive(this);
+    Q_EMIT animatedChanged(animated);
+    if (alive && stopped) Q_EMIT animatingChanged(false);
+}
+
+bool QorRollController::isAnimating() const
+{
+    return d->animating;
+}
+
+QColor QorRollController::fractionColor() const
+{
+    return d->fractionColor;
+}
+
+void QorRollController::setFractionColor(const QColor& color)
+{
+    if (color == d->fractionColor) return;
+    d->fractionColor = color;
+    d->face->rollRepaint();
+    Q_EMIT fractionColorChanged(color);
+}
+
+bool QorRollController::reducedMotion()
+{
+    return ReducedMotion;
+}
+
+void QorRollController::setReducedMotion(bool reduced)
+{
+    ReducedMotion = reduced;
+}
+
+void QorRollController::motionPermissionChanged()
+{
+    if (!d->animating || d->mayMove()) return;
+    d->reformat();
+    Q_EMIT animatingChanged(false);
+}
+
+void QorRollController::frame(QVector<QorRollColumn>& columns) const
+{
+    d->roll.frame(d->progress(), columns);
+}
+
+const QorNumberFormat& QorRollController::format() const
+{
+    return d->format;
+}

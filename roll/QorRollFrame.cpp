@@ -1,0 +1,358 @@
+#include <QorWheel/QorRollFrame.h>
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <utility>
+
+namespace {
+
+// A pixel of air around each cell keeps a texture's linear filtering from bleeding a neighbour in.
+constexpr int Gap = 1;
+// Rows of the atlas are at most this wide, well within any texture size limit.
+constexpr int RowWidth = 1024;
+// Atlases a thread keeps for looks and formats that no odometer uses any more.
+constexpr std::size_t CacheSize = 16;
+
+quint32 keyOf(char32_t c, Qor::ColorRole role)
+{
+    return c | (role == Qor::FractionRole ? 0x80000000u : 0u);
+}
+
+QString textOf(char32_t c)
+{
+    return QString::fromUcs4(&c, 1);
+}
+
+// The pixels of cell that hold any ink; empty when none do.
+QRect inkOf(const QImage& image, const QRect& cell)
+{
+    int left = cell.right() + 1, right = cell.left() - 1, top = cell.bottom() + 1,
+        bottom = cell.top() - 1;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            if (qAlpha(line[x]) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// What an atlas holds for a format: single characters, and the prefix and suffix as runs.
+struct Contents
+{
+    QList<char32_t> chars;
+    QStringList runs;
+};
+
+Contents contentsOf(const QorNumberFormat& format)
+{
+    Contents contents;
+    const QLocale& locale = format.locale;
+    QString all;
+    for (int digit = 0; digit <= 9; ++digit)
+        all += locale.toString(digit);
+    all += locale.negativeSign() + locale.decimalPoint() + locale.groupSeparator() +
+           format.prefix + format.suffix;
+    for (char32_t c : all.toUcs4())
+        if (!contents.chars.contains(c)) contents.chars.append(c);
+    for (const QString& run : {format.prefix, format.suffix})
+        if (!run.isEmpty() && !contents.runs.contains(run)) contents.runs.append(run);
+    return contents;
+}
+
+struct CacheEntry
+{
+    QorGlyphAtlas::Look look;
+    QList<char32_t> chars;
+    QStringList runs;
+    std::shared_ptr<const QorGlyphAtlas> atlas;
+};
+
+} // namespace
+
+bool QorGlyphAtlas::Look::operator==(const Look& other) const
+{
+    return font == other.font && color == other.color && fractionColor == other.fractionColor &&
+           devicePixelRatio == other.devicePixelRatio;
+}
+
+std::shared_ptr<const QorGlyphAtlas> QorGlyphAtlas::find(const Look& look,
+                                                         const QorNumberFormat& format)
+{
+    // Per thread: widgets paint on the GUI thread, the scene graph on each window's render thread.
+    thread_local std::list<CacheEntry> cache;
+    const Contents contents = contentsOf(format);
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->look == look && it->chars == contents.chars && it->runs == contents.runs) {
+            cache.splice(cache.begin(), cache, it); // most recently used first
+            return cache.front().atlas;
+        }
+    }
+    auto atlas = std::make_shared<const QorGlyphAtlas>(look, format);
+    cache.push_front({look, contents.chars, contents.runs, atlas});
+    if (cache.size() > CacheSize) cache.pop_back();
+    return atlas;
+}
+
+QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format) : m_look(look)
+{
+    const Contents contents = contentsOf(format);
+    const QFontMetricsF metrics(look.font);
+    const qreal dpr = look.devicePixelRatio > 0 ? look.devicePixelRatio : 1;
+    m_look.devicePixelRatio = dpr;
+    m_lineHeight = metrics.height();
+    m_cellHeight = int(std::ceil(m_lineHeight * dpr));
+    // Room for ink that reaches past the advance: italics, and the overhang of a few glyphs.
+    const int pad = int(std::ceil(metrics.height() / 4 * dpr));
+    const QColor fraction = look.fractionColor.isValid() ? look.fractionColor : look.color;
+    const bool twoColours = fraction != look.color;
+
+    struct Item
+    {
+        QString text;
+        qreal advance;
+        QRect cell;
+    };
+    QVector<Item> items;
+    for (char32_t c : contents.chars)
+        items.append({textOf(c), metrics.horizontalAdvance(textOf(c)), {}});
+    for (const QString& run : contents.runs)
+        items.append({run, metrics.horizontalAdvance(run), {}});
+
+    // Shelves of cells, one line high each; a second shelf set for the fraction colour.
+    int x = Gap, y = Gap, width = Gap;
+    const auto place = [&](qreal advance) {
+        const int w = int(std::ceil(advance * dpr)) + 2 * pad;
+        if (x > Gap && x + w + Gap > RowWidth) {
+            x = Gap;
+            y += m_cellHeight + Gap;
+        }
+        const QRect cell(x, y, w, m_cellHeight);
+        x += w + Gap;
+        width = std::max(width, x);
+        return cell;
+    };
+    QVector<QRect> cells[2];
+    for (int role = 0; role < (twoColours ? 2 : 1); ++role)
+        for (const Item& item : items)
+            cells[role].append(place(item.advance));
+    m_image = QImage(std::max(width, 1), y + m_cellHeight + Gap,
+                     QImage::Format_ARGB32_Premultiplied);
+    m_image.fill(Qt::transparent);
+
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(dpr, dpr);
+    painter.setFont(look.font);
+    for (int role = 0; role < (twoColours ? 2 : 1); ++role) {
+        painter.setPen(role == 0 ? look.color : fraction);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QRect cell = cells[role][i];
+            painter.drawText(QPointF((cell.x() + pad) / dpr, cell.y() / dpr + metrics.ascent()),
+                             items[i].text);
+        }
+    }
+    painter.end();
+
+    for (int role = 0; role < 2; ++role) {
+        const auto& roleCells = cells[twoColours ? role : 0];
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const Glyph glyph{roleCells[i], inkOf(m_image, roleCells[i]), items[i].advance, pad};
+            if (i < contents.chars.size())
+                m_glyphs.insert(keyOf(contents.chars[i], Qor::ColorRole(role)), glyph);
+            else if (role == 0)
+                m_runs.insert(items[i].text, glyph);
+        }
+    }
+
+    for (int digit = 0; digit <= 9; ++digit) {
+        const QString written = format.locale.toString(digit);
+        m_digits[digit] = written.toUcs4().value(0, U'0' + digit);
+        m_digitAdvance = std::max(m_digitAdvance, metrics.horizontalAdvance(written));
+    }
+}
+
+bool QorGlyphAtlas::isDigit(char32_t c) const
+{
+    return std::find(m_digits.begin(), m_digits.end(), c) != m_digits.end();
+}
+
+qreal QorGlyphAtlas::placeAdvance(char32_t c) const
+{
+    return isDigit(c) ? m_digitAdvance : glyph(c, Qor::TextRole).advance;
+}
+
+const QorGlyphAtlas::Glyph& QorGlyphAtlas::glyph(char32_t c, Qor::ColorRole role) const
+{
+    const auto found = m_glyphs.constFind(keyOf(c, role));
+    return found == m_glyphs.cend() ? m_none : *found;
+}
+
+const QorGlyphAtlas::Glyph* QorGlyphAtlas::run(QStringView text) const
+{
+    const auto found = m_runs.constFind(text.toString());
+    return found == m_runs.cend() ? nullptr : &*found;
+}
+
+// ---- Layout ---------------------------------------------------------------------------------
+
+namespace {
+
+// A place on the line: one column, a surrogate pair's two, or a whole prefix or suffix.
+struct Place
+{
+    char32_t glyph = 0;
+    char32_t incoming = 0;
+    const QorRollColumn* column = nullptr; // the first of its columns
+    const QorGlyphAtlas::Glyph* run = nullptr;
+    qsizetype next = 0; // the column after it
+};
+
+char32_t joined(QChar high, QChar low)
+{
+    return high.isHighSurrogate() && low.isLowSurrogate() ? QChar::surrogateToUcs4(high, low)
+                                                          : high.unicode();
+}
+
+Place placeAt(const QVector<QorRollColumn>& columns, qsizetype i, const QorGlyphAtlas& atlas)
+{
+    const QorRollColumn& column = columns[i];
+    Place place{column.glyph.unicode(), column.incoming.unicode(), &column, nullptr, i + 1};
+    if (column.affix) {
+        qsizetype end = i;
+        QString text;
+        while (end < columns.size() && columns[end].affix)
+            text += columns[end++].glyph;
+        if ((place.run = atlas.run(text))) {
+            place.next = end;
+            return place;
+        }
+    }
+    if (i + 1 < columns.size() &&
+        (column.glyph.isHighSurrogate() || column.incoming.isHighSurrogate())) {
+        const QorRollColumn& low = columns[i + 1];
+        place.glyph = joined(column.glyph, low.glyph);
+        place.incoming = joined(column.incoming, low.incoming);
+        if (place.glyph > 0xFFFF || place.incoming > 0xFFFF) place.next = i + 2;
+    }
+    return place;
+}
+
+// The place's share of the line: the advance blended from glyph to incoming as it rolls, scaled
+// by its width while it enters or leaves.
+qreal advanceOf(const Place& place, const QorGlyphAtlas& atlas)
+{
+    const QorRollColumn& column = *place.column;
+    if (place.run) return place.run->advance * column.width;
+    const qreal from = atlas.placeAdvance(place.glyph);
+    const qreal to = atlas.placeAdvance(place.incoming);
+    const qreal along = std::min<qreal>(std::abs(column.roll), 1);
+    return (from + (to - from) * along) * column.width;
+}
+
+template <typename Visit>
+void forEachPlace(const QVector<QorRollColumn>& columns, const QorGlyphAtlas& atlas, Visit&& visit)
+{
+    for (qsizetype i = 0; i < columns.size();) {
+        const Place place = placeAt(columns, i, atlas);
+        visit(place);
+        i = place.next;
+    }
+}
+
+int devicePixel(qreal x, qreal dpr)
+{
+    return int(std::lround(x * dpr));
+}
+
+} // namespace
+
+qreal QorRollFrame::widthOf(const QVector<QorRollColumn>& columns, const QorGlyphAtlas& atlas)
+{
+    qreal width = 0;
+    forEachPlace(columns, atlas, [&](const Place& place) { width += advanceOf(place, atlas); });
+    return width;
+}
+
+QPointF QorRollFrame::origin(QSizeF line, const QRectF& area, Qt::Alignment alignment)
+{
+    qreal x = area.left();
+    if (alignment & Qt::AlignRight)
+        x = area.right() - line.width();
+    else if (alignment & Qt::AlignHCenter)
+        x = area.left() + (area.width() - line.width()) / 2;
+    qreal y = area.top();
+    if (alignment & Qt::AlignBottom)
+        y = area.bottom() - line.height();
+    else if (alignment & Qt::AlignVCenter)
+        y = area.top() + (area.height() - line.height()) / 2;
+    return {x, y};
+}
+
+void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphAtlas& atlas,
+                          QPointF topLeft, const QRectF& bounds)
+{
+    places.clear();
+    quads.clear();
+    const qreal dpr = atlas.look().devicePixelRatio;
+    const int cellHeight = atlas.cellHeight();
+    const int lineTop = devicePixel(topLeft.y(), dpr);
+    const QRect limit(QPoint(int(std::ceil(bounds.left() * dpr)), int(std::ceil(bounds.top() * dpr))),
+                      QPoint(int(std::floor(bounds.right() * dpr)) - 1,
+                             int(std::floor(bounds.bottom() * dpr)) - 1));
+    qreal x = topLeft.x();
+    width = 0;
+
+    // Copies the glyph's ink whose cell starts at (left, top), cut to the place.
+    const auto addQuad = [&](const QorGlyphAtlas::Glyph& glyph, int left, int top,
+                             const QRect& placePixels, const QorRollColumn& column) {
+        if (glyph.ink.isEmpty()) return;
+        const QRect target = glyph.ink.translated(left - glyph.cell.x(), top - glyph.cell.y());
+        const QRect visible = target & placePixels;
+        if (visible.isEmpty()) return;
+        const QRectF source(visible.topLeft() - target.topLeft() + glyph.ink.topLeft(),
+                            QSizeF(visible.size()));
+        const QRectF onFace(QPointF(visible.topLeft()) / dpr, QSizeF(visible.size()) / dpr);
+        quads.append({onFace, source, column.opacity,
+                      column.fraction ? Qor::FractionRole : Qor::TextRole,
+                      int(places.size() - 1)});
+    };
+
+    forEachPlace(columns, atlas, [&](const Place& place) {
+        const QorRollColumn& column = *place.column;
+        const qreal advance = advanceOf(place, atlas);
+        const int left = devicePixel(x, dpr);
+        const int right = devicePixel(x + advance, dpr);
+        x += advance;
+        width += advance;
+        const QRect placePixels = QRect(left, lineTop, right - left, cellHeight) & limit;
+        places.append(QRectF(QPointF(placePixels.topLeft()) / dpr, QSizeF(placePixels.size()) / dpr));
+        if (placePixels.isEmpty() || column.opacity <= 0) return;
+        const qreal centre = (left + right) / 2.0;
+        const auto cellLeft = [&](const QorGlyphAtlas::Glyph& glyph) {
+            return int(std::lround(centre - glyph.advance * dpr / 2)) - glyph.pad;
+        };
+        if (place.run) {
+            addQuad(*place.run, cellLeft(*place.run), lineTop, placePixels, column);
+            return;
+        }
+        const Qor::ColorRole role = column.fraction ? Qor::FractionRole : Qor::TextRole;
+        const QorGlyphAtlas::Glyph& glyph = atlas.glyph(place.glyph, role);
+        // A positive roll moves up and brings the incoming glyph in from below.
+        const int shift = int(std::lround(-column.roll * cellHeight));
+        addQuad(glyph, cellLeft(glyph), lineTop + shift, placePixels, column);
+        if (shift != 0) {
+            const QorGlyphAtlas::Glyph& incoming = atlas.glyph(place.incoming, role);
+            const int side = column.roll > 0 ? cellHeight : -cellHeight;
+            addQuad(incoming, cellLeft(incoming), lineTop + shift + side, placePixels, column);
+        }
+    });
+}

@@ -1,0 +1,117 @@
+// What every face of a rolling number shares: its properties and their defaults, the refusal of
+// bad input, the motion, the reduced-motion rule and the order of the signals.
+#pragma once
+
+#include <QorWheel/QorRollEnums.h>
+#include <QorWheel/QorRollModel.h>
+#include <QorWheel/QorWheelRollExport.h>
+
+#include <QtCore/QEasingCurve>
+#include <QtCore/QObject>
+#include <QtGui/QColor>
+
+#include <memory>
+
+/// The state behind a QorOdometer widget or a QML Odometer item. A face owns one, forwards its
+/// properties to it, re-emits its signals, and draws frame() when asked to repaint. The
+/// controller never touches the face after a signal that a handler may have used to delete it.
+class QORWHEELROLL_EXPORT QorRollController : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// What the controller asks of the face that shows it.
+    class Face
+    {
+    public:
+        /// Draws a new frame when the toolkit next paints; called at most once per change.
+        virtual void rollRepaint() = 0;
+        /// The width of the line on screen may have changed (a roll step, a new text).
+        virtual void rollWidthChanged() = 0;
+        /// Whether the face may move now: shown, and its style lets it animate. A face that
+        /// nobody sees yet shows a new value at once instead of rolling to it on first show.
+        virtual bool rollMayMove() const = 0;
+        /// The announcement of a settled text to assistive tools.
+        virtual void rollAnnounce() = 0;
+
+    protected:
+        ~Face() = default;
+    };
+
+    /// The limits that setters check.
+    static constexpr int MaxDecimals = QorNumberFormat::MaxDecimals;
+    static constexpr int MaxDigitCount = QorNumberFormat::MaxDigitCount;
+
+    /// A controller for face, whose warnings name each property as `owner` + naming(property).
+    /// With QmlNames, a refused decimals reads "Odometer.decimals"; with C++ names,
+    /// "QorOdometer::setDecimals".
+    enum class Naming { Cpp, Qml };
+    QorRollController(Face* face, const char* owner, Naming naming, QObject* parent = nullptr);
+    ~QorRollController() override;
+
+    double value() const;
+    /// Rounds value to decimals as QDoubleSpinBox does; a value that is not finite is refused.
+    void setValue(double value);
+    int decimals() const;
+    void setDecimals(int decimals);
+    QString prefix() const;
+    void setPrefix(const QString& prefix);
+    QString suffix() const;
+    void setSuffix(const QString& suffix);
+    bool isGroupSeparatorShown() const;
+    void setGroupSeparatorShown(bool shown);
+    int digitCount() const;
+    void setDigitCount(int count);
+    QLocale locale() const;
+    void setLocale(const QLocale& locale);
+    QString text() const;
+
+    int duration() const;
+    void setDuration(int milliseconds);
+    QEasingCurve easingCurve() const;
+    void setEasingCurve(const QEasingCurve& curve);
+    Qor::Direction direction() const;
+    void setDirection(Qor::Direction direction);
+    bool isCounting() const;
+    void setCounting(bool counting);
+    bool isAnimated() const;
+    void setAnimated(bool animated);
+    bool isAnimating() const;
+
+    QColor fractionColor() const;
+    void setFractionColor(const QColor& color);
+
+    /// The application-wide switch that settles every roll at once.
+    static bool reducedMotion();
+    /// \see reducedMotion()
+    static void setReducedMotion(bool reduced);
+
+    /// The face's permission to move changed (a style, a first show): a roll that may no longer
+    /// move ends where it was going.
+    void motionPermissionChanged();
+    /// The columns to draw now, written into columns (which keeps its capacity).
+    void frame(QVector<QorRollColumn>& columns) const;
+    /// The format every frame is written in.
+    const QorNumberFormat& format() const;
+
+Q_SIGNALS:
+    void valueChanged(double value);
+    void decimalsChanged(int decimals);
+    void prefixChanged(const QString& prefix);
+    void suffixChanged(const QString& suffix);
+    void groupSeparatorShownChanged(bool shown);
+    void digitCountChanged(int count);
+    void localeChanged();
+    void textChanged(const QString& text);
+    void durationChanged(int milliseconds);
+    void easingCurveChanged(const QEasingCurve& curve);
+    void directionChanged(Qor::Direction direction);
+    void countingChanged(bool counting);
+    void animatedChanged(bool animated);
+    void animatingChanged(bool animating);
+    void fractionColorChanged(const QColor& color);
+
+private:
+    class Private;
+    std::unique_ptr<Private> const d;
+};

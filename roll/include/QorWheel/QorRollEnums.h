@@ -1,0 +1,27 @@
+// The enums that every face of a rolling number shares, declared once for C++, Designer and QML.
+#pragma once
+
+#include <QorWheel/QorWheelRollExport.h>
+
+#include <QtCore/qobjectdefs.h>
+
+/// Names shared by the QorOdometer widget, the QML Odometer item and the roll core under them.
+namespace Qor {
+Q_NAMESPACE_EXPORT(QORWHEELROLL_EXPORT)
+
+/// Which way the digits roll to their new places.
+enum Direction : int {
+    Auto,    ///< Up when the value grows, down when it shrinks.
+    Up,      ///< Every digit rolls upwards, from 9 on to 0.
+    Down,    ///< Every digit rolls downwards, from 0 on to 9.
+    Shortest ///< Each digit rolls the shorter way round.
+};
+Q_ENUM_NS(Direction)
+
+/// Which colour a piece of a frame is drawn in.
+enum ColorRole : int {
+    TextRole,    ///< The number's colour: the palette's text, or the item's color.
+    FractionRole ///< The decimals' colour, where one is set.
+};
+Q_ENUM_NS(ColorRole)
+} // namespace Qor

@@ -1,0 +1,111 @@
+// A frame of a rolling number as a face draws it: glyphs rendered once into an atlas, and the
+// quads that cut them out, each already clipped to its own place on the line.
+#pragma once
+
+#include <QorWheel/QorRollEnums.h>
+#include <QorWheel/QorRollModel.h>
+#include <QorWheel/QorWheelRollExport.h>
+
+#include <QtCore/QHash>
+#include <QtCore/QRect>
+#include <QtCore/QVector>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtGui/QImage>
+
+#include <array>
+#include <memory>
+
+/// The characters that a number format can show (the locale's digits, signs and separators,
+/// each once, and the prefix and suffix as shaped runs), drawn once for a font, two colours and
+/// a pixel ratio into one image. Atlases are shared through find(): every odometer of a thread
+/// with the same look and format uses one image, and a face that uploads it as a texture uploads
+/// it once.
+class QORWHEELROLL_EXPORT QorGlyphAtlas
+{
+public:
+    /// What the glyphs look like; two looks are equal when they would draw the same image.
+    struct Look
+    {
+        QFont font;                 ///< Resolved as the face draws it.
+        QColor color;               ///< Qor::TextRole.
+        QColor fractionColor;       ///< Qor::FractionRole; invalid: the same as color.
+        qreal devicePixelRatio = 1; ///< Pixels of the image per logical pixel.
+        /// Every field equal.
+        bool operator==(const Look& other) const;
+    };
+
+    /// One character, or a prefix or suffix as one shaped run, in the image.
+    struct Glyph
+    {
+        QRect cell;        ///< One line high; from pad left of the advance to pad right of it.
+        QRect ink;         ///< The part of cell that holds ink: all that a quad need copy.
+        qreal advance = 0; ///< Logical pixels.
+        int pad = 0;       ///< Pixels of the cell left of where the advance starts.
+    };
+
+    /// The atlas of look for format, from this thread's bounded cache, drawn if it is not there.
+    static std::shared_ptr<const QorGlyphAtlas> find(const Look& look,
+                                                     const QorNumberFormat& format);
+    /// Draws the atlas; find() is the way to get a shared one.
+    QorGlyphAtlas(const Look& look, const QorNumberFormat& format);
+
+    const Look& look() const { return m_look; }        ///< As drawn.
+    const QImage& image() const { return m_image; }     ///< Premultiplied ARGB.
+    qreal lineHeight() const { return m_lineHeight; }   ///< Logical pixels.
+    int cellHeight() const { return m_cellHeight; }     ///< Image pixels: the line, rounded up.
+    qreal digitAdvance() const { return m_digitAdvance; } ///< The widest of the ten digits.
+    /// Whether c is one of the locale's ten digits, which all take digitAdvance().
+    bool isDigit(char32_t c) const;
+    /// The advance of c's place: digitAdvance() for a digit, c's own for the rest.
+    qreal placeAdvance(char32_t c) const;
+    /// c in role's colour; an empty glyph where c is not in the atlas.
+    const Glyph& glyph(char32_t c, Qor::ColorRole role) const;
+    /// The prefix or suffix text as one shaped run; null where it is not in the atlas.
+    const Glyph* run(QStringView text) const;
+
+private:
+    Look m_look;
+    QImage m_image;
+    qreal m_lineHeight = 0;
+    int m_cellHeight = 0;
+    qreal m_digitAdvance = 0;
+    std::array<char32_t, 10> m_digits{};
+    QHash<quint32, Glyph> m_glyphs; // by code point, with the role in the top bits
+    QHash<QString, Glyph> m_runs;
+    Glyph m_none;
+};
+
+/// A quad of a frame: atlas pixels copied, unscaled, onto the face.
+struct QorRollQuad
+{
+    QRectF target;                       ///< Logical pixels of the face, inside place's rectangle.
+    QRectF source;                       ///< Pixels of the atlas image.
+    qreal opacity = 1;                   ///< 0..1.
+    Qor::ColorRole role = Qor::TextRole; ///< The colour it was drawn in.
+    int place = 0;                       ///< Index into QorRollFrame::places.
+};
+
+/// One frame laid out: each place's rectangle on whole device pixels, side by side with no
+/// overlap, and the quads of its glyphs clipped to it. A place that enters or leaves is as wide as
+/// its share of the advance, and its glyph is cut to that width, never drawn over a neighbour.
+/// Every digit's place is as wide as the widest digit, so that a proportional font never makes
+/// a roll wobble.
+class QORWHEELROLL_EXPORT QorRollFrame
+{
+public:
+    QVector<QRectF> places;     ///< In reading order, in the face's logical pixels.
+    QVector<QorRollQuad> quads; ///< Within their places, and within the bounds given to layout().
+    qreal width = 0;            ///< Of the whole line at this moment.
+
+    /// The width of the line that columns make with atlas's glyphs.
+    static qreal widthOf(const QVector<QorRollColumn>& columns, const QorGlyphAtlas& atlas);
+    /// The top left of a line of the given size in area, placed by a visual alignment (one that
+    /// says left or right, as QStyle::visualAlignment() gives).
+    static QPointF origin(QSizeF line, const QRectF& area, Qt::Alignment alignment);
+
+    /// Lays columns out from topLeft, keeping every quad within bounds. The lists keep their
+    /// capacity, so that a frame allocates nothing once they have grown.
+    void layout(const QVector<QorRollColumn>& columns, const QorGlyphAtlas& atlas, QPointF topLeft,
+                const QRectF& bounds);
+};
