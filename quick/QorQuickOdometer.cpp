@@ -192,12 +192,12 @@ void QorQuickOdometer::setDuration(int milliseconds)
     d->roll.setDuration(milliseconds);
 }
 
-Qor::Direction QorQuickOdometer::direction() const
+QorRolling::Direction QorQuickOdometer::direction() const
 {
     return d->roll.direction();
 }
 
-void QorQuickOdometer::setDirection(Qor::Direction direction)
+void QorQuickOdometer::setDirection(QorRolling::Direction direction)
 {
     d->roll.setDirection(direction);
 }

@@ -20,7 +20,7 @@ class QorQuickOdometer : public QQuickItem
     Q_OBJECT
     QML_NAMED_ELEMENT(Odometer)
     // Odometer.Up and the rest, from the enums that the widget shares.
-    QML_EXTENDED_NAMESPACE(Qor)
+    QML_EXTENDED_NAMESPACE(QorRolling)
     Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged FINAL)
     Q_PROPERTY(int decimals READ decimals WRITE setDecimals NOTIFY decimalsChanged FINAL)
     Q_PROPERTY(QString prefix READ prefix WRITE setPrefix NOTIFY prefixChanged FINAL)
@@ -30,7 +30,7 @@ class QorQuickOdometer : public QQuickItem
     Q_PROPERTY(int digitCount READ digitCount WRITE setDigitCount NOTIFY digitCountChanged FINAL)
     Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY durationChanged FINAL)
     Q_PROPERTY(QEasingCurve easing READ easing WRITE setEasing NOTIFY easingChanged FINAL)
-    Q_PROPERTY(Qor::Direction direction READ direction WRITE setDirection NOTIFY directionChanged FINAL)
+    Q_PROPERTY(QorRolling::Direction direction READ direction WRITE setDirection NOTIFY directionChanged FINAL)
     Q_PROPERTY(bool counting READ isCounting WRITE setCounting NOTIFY countingChanged FINAL)
     Q_PROPERTY(bool animated READ isAnimated WRITE setAnimated NOTIFY animatedChanged FINAL)
     Q_PROPERTY(bool animating READ isAnimating NOTIFY animatingChanged FINAL)
@@ -72,8 +72,8 @@ public:
     void setDuration(int milliseconds);
     QEasingCurve easing() const;
     void setEasing(const QEasingCurve& easing);
-    Qor::Direction direction() const;
-    void setDirection(Qor::Direction direction);
+    QorRolling::Direction direction() const;
+    void setDirection(QorRolling::Direction direction);
     bool isCounting() const;
     void setCounting(bool counting);
     bool isAnimated() const;
@@ -107,7 +107,7 @@ Q_SIGNALS:
     void digitCountChanged(int count);
     void durationChanged(int milliseconds);
     void easingChanged(const QEasingCurve& easing);
-    void directionChanged(Qor::Direction direction);
+    void directionChanged(QorRolling::Direction direction);
     void countingChanged(bool counting);
     void animatedChanged(bool animated);
     void animatingChanged(bool animating);

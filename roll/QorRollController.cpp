@@ -60,7 +60,7 @@ public:
     bool restarting = false;
     int duration = 600;
     QEasingCurve easing{QEasingCurve::OutCubic};
-    Qor::Direction direction = Qor::Auto;
+    QorRolling::Direction direction = QorRolling::Auto;
     bool counting = false;
     bool animated = true;
     bool animating = false;
@@ -349,14 +349,14 @@ void QorRollController::setEasingCurve(const QEasingCurve& curve)
     Q_EMIT easingCurveChanged(curve);
 }
 
-Qor::Direction QorRollController::direction() const
+QorRolling::Direction QorRollController::direction() const
 {
     return d->direction;
 }
 
-void QorRollController::setDirection(Qor::Direction direction)
+void QorRollController::setDirection(QorRolling::Direction direction)
 {
-    if (direction < Qor::Auto || direction > Qor::Shortest) {
+    if (direction < QorRolling::Auto || direction > QorRolling::Shortest) {
         d->refuse("direction",
                   QByteArray::number(int(direction)) +
                       " is no direction (Auto, Up, Down or Shortest)",

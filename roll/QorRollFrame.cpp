@@ -17,9 +17,9 @@ constexpr int RowWidth = 1024;
 // Atlases a thread keeps for looks and formats that no odometer uses any more.
 constexpr std::size_t CacheSize = 16;
 
-quint32 keyOf(char32_t c, Qor::ColorRole role)
+quint32 keyOf(char32_t c, QorRolling::ColorRole role)
 {
-    return c | (role == Qor::FractionRole ? 0x80000000u : 0u);
+    return c | (role == QorRolling::FractionRole ? 0x80000000u : 0u);
 }
 
 QString textOf(char32_t c)
@@ -167,7 +167,7 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format) : 
         for (qsizetype i = 0; i < items.size(); ++i) {
             const Glyph glyph{roleCells[i], inkOf(m_image, roleCells[i]), items[i].advance, pad};
             if (i < contents.chars.size())
-                m_glyphs.insert(keyOf(contents.chars[i], Qor::ColorRole(role)), glyph);
+                m_glyphs.insert(keyOf(contents.chars[i], QorRolling::ColorRole(role)), glyph);
             else if (role == 0)
                 m_runs.insert(items[i].text, glyph);
         }
@@ -187,10 +187,10 @@ bool QorGlyphAtlas::isDigit(char32_t c) const
 
 qreal QorGlyphAtlas::placeAdvance(char32_t c) const
 {
-    return isDigit(c) ? m_digitAdvance : glyph(c, Qor::TextRole).advance;
+    return isDigit(c) ? m_digitAdvance : glyph(c, QorRolling::TextRole).advance;
 }
 
-const QorGlyphAtlas::Glyph& QorGlyphAtlas::glyph(char32_t c, Qor::ColorRole role) const
+const QorGlyphAtlas::Glyph& QorGlyphAtlas::glyph(char32_t c, QorRolling::ColorRole role) const
 {
     const auto found = m_glyphs.constFind(keyOf(c, role));
     return found == m_glyphs.cend() ? m_none : *found;
@@ -322,7 +322,7 @@ void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphA
                             QSizeF(visible.size()));
         const QRectF onFace(QPointF(visible.topLeft()) / dpr, QSizeF(visible.size()) / dpr);
         quads.append({onFace, source, column.opacity,
-                      column.fraction ? Qor::FractionRole : Qor::TextRole,
+                      column.fraction ? QorRolling::FractionRole : QorRolling::TextRole,
                       int(places.size() - 1)});
     };
 
@@ -344,7 +344,7 @@ void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphA
             addQuad(*place.run, cellLeft(*place.run), lineTop, placePixels, column);
             return;
         }
-        const Qor::ColorRole role = column.fraction ? Qor::FractionRole : Qor::TextRole;
+        const QorRolling::ColorRole role = column.fraction ? QorRolling::FractionRole : QorRolling::TextRole;
         const QorGlyphAtlas::Glyph& glyph = atlas.glyph(place.glyph, role);
         // A positive roll moves up and brings the incoming glyph in from below.
         const int shift = int(std::lround(-column.roll * cellHeight));

@@ -54,7 +54,7 @@ class QORWHEEL_EXPORT QorOdometer : public QFrame
     Q_PROPERTY(QEasingCurve easingCurve READ easingCurve WRITE setEasingCurve NOTIFY
                    easingCurveChanged DESIGNABLE false)
     // Which way the digits roll. Default Auto.
-    Q_PROPERTY(Qor::Direction direction READ direction WRITE setDirection NOTIFY directionChanged)
+    Q_PROPERTY(QorRolling::Direction direction READ direction WRITE setDirection NOTIFY directionChanged)
     // Whether a roll runs through every number between, as a mechanical counter does.
     // Default false.
     Q_PROPERTY(bool counting READ isCounting WRITE setCounting NOTIFY countingChanged)
@@ -69,12 +69,12 @@ class QORWHEEL_EXPORT QorOdometer : public QFrame
     Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment NOTIFY alignmentChanged)
 
 public:
-    /// Which way the digits roll to their new places: Qor::Direction, which the QML item shares.
-    using Direction = Qor::Direction;
-    static constexpr Direction Auto = Qor::Auto;         ///< \see Qor::Auto
-    static constexpr Direction Up = Qor::Up;             ///< \see Qor::Up
-    static constexpr Direction Down = Qor::Down;         ///< \see Qor::Down
-    static constexpr Direction Shortest = Qor::Shortest; ///< \see Qor::Shortest
+    /// Which way the digits roll to their new places: QorRolling::Direction, which the QML item shares.
+    using Direction = QorRolling::Direction;
+    static constexpr Direction Auto = QorRolling::Auto;         ///< \see QorRolling::Auto
+    static constexpr Direction Up = QorRolling::Up;             ///< \see QorRolling::Up
+    static constexpr Direction Down = QorRolling::Down;         ///< \see QorRolling::Down
+    static constexpr Direction Shortest = QorRolling::Shortest; ///< \see QorRolling::Shortest
 
     /// A display showing 0.
     explicit QorOdometer(QWidget* parent = nullptr);
@@ -182,7 +182,7 @@ Q_SIGNALS:
     /// \see easingCurve()
     void easingCurveChanged(const QEasingCurve& curve);
     /// \see direction()
-    void directionChanged(Qor::Direction direction);
+    void directionChanged(QorRolling::Direction direction);
     /// \see isCounting()
     void countingChanged(bool counting);
     /// \see isAnimated()

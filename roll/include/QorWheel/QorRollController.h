@@ -70,8 +70,8 @@ public:
     void setDuration(int milliseconds);
     QEasingCurve easingCurve() const;
     void setEasingCurve(const QEasingCurve& curve);
-    Qor::Direction direction() const;
-    void setDirection(Qor::Direction direction);
+    QorRolling::Direction direction() const;
+    void setDirection(QorRolling::Direction direction);
     bool isCounting() const;
     void setCounting(bool counting);
     bool isAnimated() const;
@@ -105,7 +105,7 @@ Q_SIGNALS:
     void textChanged(const QString& text);
     void durationChanged(int milliseconds);
     void easingCurveChanged(const QEasingCurve& curve);
-    void directionChanged(Qor::Direction direction);
+    void directionChanged(QorRolling::Direction direction);
     void countingChanged(bool counting);
     void animatedChanged(bool animated);
     void animatingChanged(bool animating);

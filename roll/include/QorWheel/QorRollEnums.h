@@ -6,7 +6,7 @@
 #include <QtCore/qobjectdefs.h>
 
 /// Names shared by the QorOdometer widget, the QML Odometer item and the roll core under them.
-namespace Qor {
+namespace QorRolling {
 Q_NAMESPACE_EXPORT(QORWHEELROLL_EXPORT)
 
 /// Which way the digits roll to their new places.
@@ -24,4 +24,4 @@ enum ColorRole : int {
     FractionRole ///< The decimals' colour, where one is set.
 };
 Q_ENUM_NS(ColorRole)
-} // namespace Qor
+} // namespace QorRolling

@@ -28,8 +28,8 @@ public:
     struct Look
     {
         QFont font;                 ///< Resolved as the face draws it.
-        QColor color;               ///< Qor::TextRole.
-        QColor fractionColor;       ///< Qor::FractionRole; invalid: the same as color.
+        QColor color;               ///< QorRolling::TextRole.
+        QColor fractionColor;       ///< QorRolling::FractionRole; invalid: the same as color.
         qreal devicePixelRatio = 1; ///< Pixels of the image per logical pixel.
         /// Every field equal.
         bool operator==(const Look& other) const;
@@ -60,7 +60,7 @@ public:
     /// The advance of c's place: digitAdvance() for a digit, c's own for the rest.
     qreal placeAdvance(char32_t c) const;
     /// c in role's colour; an empty glyph where c is not in the atlas.
-    const Glyph& glyph(char32_t c, Qor::ColorRole role) const;
+    const Glyph& glyph(char32_t c, QorRolling::ColorRole role) const;
     /// The prefix or suffix text as one shaped run; null where it is not in the atlas.
     const Glyph* run(QStringView text) const;
 
@@ -82,7 +82,7 @@ struct QorRollQuad
     QRectF target;                       ///< Logical pixels of the face, inside place's rectangle.
     QRectF source;                       ///< Pixels of the atlas image.
     qreal opacity = 1;                   ///< 0..1.
-    Qor::ColorRole role = Qor::TextRole; ///< The colour it was drawn in.
+    QorRolling::ColorRole role = QorRolling::TextRole; ///< The colour it was drawn in.
     int place = 0;                       ///< Index into QorRollFrame::places.
 };
 

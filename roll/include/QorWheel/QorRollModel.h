@@ -85,8 +85,8 @@ struct QORWHEELROLL_EXPORT QorRollColumn
 class QORWHEELROLL_EXPORT QorRoll
 {
 public:
-    /// Which way the digits turn: Qor::Direction, spelled as the model has always named it.
-    using Direction = Qor::Direction;
+    /// Which way the digits turn: QorRolling::Direction, spelled as the model has always named it.
+    using Direction = QorRolling::Direction;
 
     /// How a roll moves.
     struct Options
