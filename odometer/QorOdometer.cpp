@@ -101,7 +101,7 @@ const QorGlyphAtlas& QorOdometer::Private::atlas(qreal ratio)
 {
     const QColor color = q->palette().color(q->foregroundRole());
     const QorGlyphAtlas::Look look{q->font(), color, roll.fractionColor(), ratio};
-    if (!glyphs || !(glyphs->look() == look)) glyphs = QorGlyphAtlas::find(look, roll.format());
+    if (!glyphs || !glyphs->serves(look, roll.format())) glyphs = QorGlyphAtlas::find(look, roll.format());
     return *glyphs;
 }
 

@@ -62,6 +62,7 @@ public:
     QObject* accessible = nullptr;
     QString announced; // the name this item last gave its Accessible, to tell it from a user's
     QVector<QorRollColumn> columns; // the GUI thread's frame, for the implicit width
+    std::shared_ptr<const QorGlyphAtlas> measure; // the GUI thread's, for the same
     // The render thread's, kept so that frames reuse their room.
     QVector<QorRollColumn> renderColumns;
     QorRollFrame frame;
@@ -71,9 +72,11 @@ public:
 // The implicit width follows the line on screen, so that a layout moves with the roll.
 void QorQuickOdometerPrivate::rollWidthChanged()
 {
-    const auto glyphs = QorGlyphAtlas::find(look(1), roll.format());
+    const QorGlyphAtlas::Look metrics = look(1);
+    if (!measure || !measure->serves(metrics, roll.format()))
+        measure = QorGlyphAtlas::find(metrics, roll.format());
     roll.frame(columns);
-    q->setImplicitSize(QorRollFrame::widthOf(columns, *glyphs), glyphs->lineHeight());
+    q->setImplicitSize(QorRollFrame::widthOf(columns, *measure), measure->lineHeight());
 }
 
 // A screen reader hears the number once it stands, not every digit on its way; where the
@@ -350,7 +353,9 @@ QSGNode* QorQuickOdometer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData
     auto* node = static_cast<QorNumberNode*>(oldNode);
     if (!node) node = new QorNumberNode(window());
     // On the render thread, while the GUI thread waits: the controller holds still.
-    d->atlas = QorGlyphAtlas::find(d->look(window()->effectiveDevicePixelRatio()), d->roll.format());
+    const QorGlyphAtlas::Look look = d->look(window()->effectiveDevicePixelRatio());
+    if (!d->atlas || !d->atlas->serves(look, d->roll.format()))
+        d->atlas = QorGlyphAtlas::find(look, d->roll.format());
     d->roll.frame(d->renderColumns);
     const QSizeF line(QorRollFrame::widthOf(d->renderColumns, *d->atlas), d->atlas->lineHeight());
     Qt::Alignment alignment = Qt::Alignment(d->alignment) | Qt::AlignVCenter;

@@ -68,14 +68,6 @@ Contents contentsOf(const QorNumberFormat& format)
     return contents;
 }
 
-struct CacheEntry
-{
-    QorGlyphAtlas::Look look;
-    QList<char32_t> chars;
-    QStringList runs;
-    std::shared_ptr<const QorGlyphAtlas> atlas;
-};
-
 } // namespace
 
 bool QorGlyphAtlas::Look::operator==(const Look& other) const
@@ -88,26 +80,30 @@ std::shared_ptr<const QorGlyphAtlas> QorGlyphAtlas::find(const Look& look,
                                                          const QorNumberFormat& format)
 {
     // Per thread: widgets paint on the GUI thread, the scene graph on each window's render thread.
-    thread_local std::list<CacheEntry> cache;
-    const Contents contents = contentsOf(format);
+    thread_local std::list<std::shared_ptr<const QorGlyphAtlas>> cache;
     for (auto it = cache.begin(); it != cache.end(); ++it) {
-        if (it->look == look && it->chars == contents.chars && it->runs == contents.runs) {
+        if ((*it)->serves(look, format)) {
             cache.splice(cache.begin(), cache, it); // most recently used first
-            return cache.front().atlas;
+            return cache.front();
         }
     }
-    auto atlas = std::make_shared<const QorGlyphAtlas>(look, format);
-    cache.push_front({look, contents.chars, contents.runs, atlas});
+    cache.push_front(std::make_shared<const QorGlyphAtlas>(look, format));
     if (cache.size() > CacheSize) cache.pop_back();
-    return atlas;
+    return cache.front();
 }
 
-QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format) : m_look(look)
+bool QorGlyphAtlas::serves(const Look& look, const QorNumberFormat& format) const
+{
+    return m_prefix == format.prefix && m_suffix == format.suffix && m_locale == format.locale &&
+           m_look == look;
+}
+
+QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
+    : m_look(look), m_locale(format.locale), m_prefix(format.prefix), m_suffix(format.suffix)
 {
     const Contents contents = contentsOf(format);
     const QFontMetricsF metrics(look.font);
     const qreal dpr = look.devicePixelRatio > 0 ? look.devicePixelRatio : 1;
-    m_look.devicePixelRatio = dpr;
     m_lineHeight = metrics.height();
     m_cellHeight = int(std::ceil(m_lineHeight * dpr));
     // Room for ink that reaches past the advance: italics, and the overhang of a few glyphs.
@@ -302,7 +298,7 @@ void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphA
 {
     places.clear();
     quads.clear();
-    const qreal dpr = atlas.look().devicePixelRatio;
+    const qreal dpr = atlas.look().devicePixelRatio > 0 ? atlas.look().devicePixelRatio : 1;
     const int cellHeight = atlas.cellHeight();
     const int lineTop = devicePixel(topLeft.y(), dpr);
     const QRect limit(QPoint(int(std::ceil(bounds.left() * dpr)), int(std::ceil(bounds.top() * dpr))),

@@ -1,5 +1,6 @@
 // The Designer plugin as Designer loads it: its widget box entries, and the controls that it
 // makes for a form being designed.
+#include <QorWheel/QorOdometer.h>
 #include <QorWheel/QorRoller.h>
 #include <QorWheel/QorTimingThread.h>
 
@@ -150,6 +151,10 @@ TEST_F(DesignerPlugin, ShowsTheOdometersProperties)
         const QMetaProperty property = meta->property(meta->indexOfProperty(name));
         EXPECT_TRUE(property.isValid() && property.isDesignable()) << name;
     }
+    // The shared enum still reads as one, so that the editor offers its names.
+    const QMetaProperty direction = meta->property(meta->indexOfProperty("direction"));
+    EXPECT_TRUE(direction.isEnumType());
+    EXPECT_STREQ(direction.enumerator().valueToKey(QorOdometer::Shortest), "Shortest");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TEntry{"TQorRoller", "<QorWheel/QorRoller.h>", "7"},
                       TEntry{"TQorWheel", "<QorWheel/QorWheelControl.h>", "4321"},
                       TEntry{"TQorFloatWheel", "<QorWheel/QorFloatWheel.h>", "12.5"},
-                      TEntry{"QorOdometer", "<QorWheel/QorOdometer.h>", "12.5"}),
+                      TEntry{"QorOdometer", "<QorWheel/QorOdometer.h>", "125"}),
     [](const auto& info) { return std::string(info.param.Class); });
 
 } // namespace

@@ -50,6 +50,8 @@ public:
     /// Draws the atlas; find() is the way to get a shared one.
     QorGlyphAtlas(const Look& look, const QorNumberFormat& format);
 
+    /// Whether this atlas draws look and holds every character that format can show.
+    bool serves(const Look& look, const QorNumberFormat& format) const;
     const Look& look() const { return m_look; }        ///< As drawn.
     const QImage& image() const { return m_image; }     ///< Premultiplied ARGB.
     qreal lineHeight() const { return m_lineHeight; }   ///< Logical pixels.
@@ -66,6 +68,9 @@ public:
 
 private:
     Look m_look;
+    QLocale m_locale; // the format's parts that decide the characters
+    QString m_prefix;
+    QString m_suffix;
     QImage m_image;
     qreal m_lineHeight = 0;
     int m_cellHeight = 0;
