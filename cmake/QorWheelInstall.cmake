@@ -10,6 +10,9 @@ install(TARGETS QorWheelRoll QorWheel QorWheelForms
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# Installed shared, the libraries find the roll core beside them: a program's own run path
+# (RUNPATH) does not reach the libraries it loads.
+set_target_properties(QorWheel QorWheelForms PROPERTIES INSTALL_RPATH "$ORIGIN")
 # The QML module: its library beside the others, and the module itself (plugin, qmldir, type
 # description) in a qml folder that a program adds to its import path. A static module also
 # exports the plugin and the object files that Qt makes for it, which a program links in.

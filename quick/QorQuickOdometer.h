@@ -86,7 +86,6 @@ public:
     void resetLocale();
     QColor color() const;
     void setColor(const QColor& color);
-    // The decimals' colour; invalid (the default) draws them in color.
     QColor fractionColor() const;
     void setFractionColor(const QColor& color);
     void unsetFractionColor();

@@ -4,7 +4,9 @@
 #   - find_package from the install of the static build tree given here;
 #   - add_subdirectory of the source tree, shared, and find_package from its install;
 #   - pkg-config, against both installs;
-#   - a QML program that imports the installed module QorWheel from both installs.
+#   - a QML program that imports the installed module QorWheel from both installs: the static
+#     build's install loads the module (shared, the default) from its qml folder; the shared
+#     build's is made with QOR_QUICK_STATIC, so that the program links the plugin in.
 # Usage: run.sh SOURCE_DIR STATIC_BUILD_DIR WORK_DIR
 set -euo pipefail
 src="$(realpath "$1")"
@@ -58,9 +60,9 @@ build_quick_consumer static "$work/static"
 
 # The add_subdirectory consumer builds the libraries shared, and its install is the shared
 # package that the find_package and pkg-config consumers then use: one build of the libraries
-# serves both.
+# serves both. Its QML module is the static one, which the default build no longer makes.
 build_consumer subdirectory -DQORWHEEL_SOURCE_DIR="$src" -DQOR_WERROR=ON -DBUILD_SHARED_LIBS=ON \
-    -DQOR_INSTALL=ON -DCMAKE_INSTALL_PREFIX="$work/shared"
+    -DQOR_QUICK_STATIC=ON -DQOR_INSTALL=ON -DCMAKE_INSTALL_PREFIX="$work/shared"
 echo "-- install of the shared build"
 quiet cmake --install "$work/subdirectory"
 build_consumer find-shared -DCMAKE_PREFIX_PATH="$work/shared"

@@ -8,6 +8,8 @@ TestCase {
     id: root
     name: "Odometer"
     when: windowShown
+    // A TestCase is hidden, and a hidden Odometer shows changes at once, as the widget does.
+    visible: true
     width: 400
     height: 200
 
@@ -216,7 +218,8 @@ TestCase {
     }
 
     function test_implicitSize() {
-        const o = make({"font.pixelSize": 30, locale: Qt.locale("en_US")})
+        // The size at rest: during a roll the width follows the line on screen.
+        const o = make({"font.pixelSize": 30, locale: Qt.locale("en_US"), animated: false})
         metrics.font = o.font
         o.value = 1234
         compare(o.implicitHeight, metrics.height)
