@@ -1,5 +1,6 @@
 #include <QorWheel/QorRollController.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtCore/QVariantAnimation>
 
@@ -7,7 +8,16 @@
 
 namespace {
 
-bool ReducedMotion = false;
+// Kept on the application, not in a static: a shared QML module holds a copy of the core of its
+// own, and a program's switch must reach the items it draws too.
+constexpr char ReducedMotionProperty[] = "_qor_reducedMotion";
+bool ReducedMotionWithoutApp = false;
+
+bool ReducedMotion()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app ? app->property(ReducedMotionProperty).toBool() : ReducedMotionWithoutApp;
+}
 
 // A double as written in full, so that a warning never shows a rounded stand-in for it.
 QByteArray full(double value)
@@ -34,7 +44,7 @@ public:
     enum class Start { None, Rolling, Stopped };
 
     qreal progress() const { return animating ? animation->currentValue().toReal() : 1; }
-    bool mayMove() const { return animated && duration > 0 && !ReducedMotion && face->rollMayMove(); }
+    bool mayMove() const { return animated && duration > 0 && !ReducedMotion() && face->rollMayMove(); }
     // The name of a property as the face's users write it, for a warning.
     QByteArray where(const char* property) const;
     void refuse(const char* property, const QByteArray& what, const QByteArray& kept) const;
@@ -416,12 +426,15 @@ void QorRollController::setFractionColor(const QColor& color)
 
 bool QorRollController::reducedMotion()
 {
-    return ReducedMotion;
+    return ReducedMotion();
 }
 
 void QorRollController::setReducedMotion(bool reduced)
 {
-    ReducedMotion = reduced;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->setProperty(ReducedMotionProperty, reduced);
+    else
+        ReducedMotionWithoutApp = reduced;
 }
 
 void QorRollController::motionPermissionChanged()
