@@ -58,7 +58,8 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
 class QorOdometer::Private : public QorRollController::Face
 {
 public:
-    explicit Private(QorOdometer* q) : q(q), roll(this, "QorOdometer", QorRollController::Naming::Cpp)
+    explicit Private(QorOdometer* q)
+        : q(q), roll(this, "QorOdometer", QorRollController::Naming::Cpp)
     {
     }
 
@@ -101,7 +102,8 @@ const QorGlyphAtlas& QorOdometer::Private::atlas(qreal ratio)
 {
     const QColor color = q->palette().color(q->foregroundRole());
     const QorGlyphAtlas::Look look{q->font(), color, roll.fractionColor(), ratio};
-    if (!glyphs || !glyphs->serves(look, roll.format())) glyphs = QorGlyphAtlas::find(look, roll.format());
+    if (!glyphs || !glyphs->serves(look, roll.format()))
+        glyphs = QorGlyphAtlas::find(look, roll.format());
     return *glyphs;
 }
 
@@ -123,8 +125,8 @@ void QorOdometer::Private::drawNumber(QPainter& painter)
     roll.frame(columns);
     const QRectF area = q->contentsRect();
     const QSizeF line(QorRollFrame::widthOf(columns, glyphs), glyphs.lineHeight());
-    const QPointF at = QorRollFrame::origin(
-        line, area, QStyle::visualAlignment(q->layoutDirection(), alignment));
+    const QPointF at =
+        QorRollFrame::origin(line, area, QStyle::visualAlignment(q->layoutDirection(), alignment));
     frame.layout(columns, glyphs, at, area);
     drawQuads(painter);
 }

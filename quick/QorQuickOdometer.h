@@ -30,7 +30,8 @@ class QorQuickOdometer : public QQuickItem
     Q_PROPERTY(int digitCount READ digitCount WRITE setDigitCount NOTIFY digitCountChanged FINAL)
     Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY durationChanged FINAL)
     Q_PROPERTY(QEasingCurve easing READ easing WRITE setEasing NOTIFY easingChanged FINAL)
-    Q_PROPERTY(QorRolling::Direction direction READ direction WRITE setDirection NOTIFY directionChanged FINAL)
+    Q_PROPERTY(QorRolling::Direction direction READ direction WRITE setDirection NOTIFY
+                   directionChanged FINAL)
     Q_PROPERTY(bool counting READ isCounting WRITE setCounting NOTIFY countingChanged FINAL)
     Q_PROPERTY(bool animated READ isAnimated WRITE setAnimated NOTIFY animatedChanged FINAL)
     Q_PROPERTY(bool animating READ isAnimating NOTIFY animatingChanged FINAL)

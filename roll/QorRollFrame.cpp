@@ -59,8 +59,8 @@ Contents contentsOf(const QorNumberFormat& format)
     QString all;
     for (int digit = 0; digit <= 9; ++digit)
         all += locale.toString(digit);
-    all += locale.negativeSign() + locale.decimalPoint() + locale.groupSeparator() +
-           format.prefix + format.suffix;
+    all += locale.negativeSign() + locale.decimalPoint() + locale.groupSeparator() + format.prefix +
+           format.suffix;
     for (char32_t c : all.toUcs4())
         if (!contents.chars.contains(c)) contents.chars.append(c);
     for (const QString& run : {format.prefix, format.suffix})
@@ -140,8 +140,8 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
     for (int role = 0; role < (twoColours ? 2 : 1); ++role)
         for (const Item& item : items)
             cells[role].append(place(item.advance));
-    m_image = QImage(std::max(width, 1), y + m_cellHeight + Gap,
-                     QImage::Format_ARGB32_Premultiplied);
+    m_image =
+        QImage(std::max(width, 1), y + m_cellHeight + Gap, QImage::Format_ARGB32_Premultiplied);
     m_image.fill(Qt::transparent);
 
     QPainter painter(&m_image);
@@ -301,9 +301,10 @@ void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphA
     const qreal dpr = atlas.look().devicePixelRatio > 0 ? atlas.look().devicePixelRatio : 1;
     const int cellHeight = atlas.cellHeight();
     const int lineTop = devicePixel(topLeft.y(), dpr);
-    const QRect limit(QPoint(int(std::ceil(bounds.left() * dpr)), int(std::ceil(bounds.top() * dpr))),
-                      QPoint(int(std::floor(bounds.right() * dpr)) - 1,
-                             int(std::floor(bounds.bottom() * dpr)) - 1));
+    const QRect limit(
+        QPoint(int(std::ceil(bounds.left() * dpr)), int(std::ceil(bounds.top() * dpr))),
+        QPoint(int(std::floor(bounds.right() * dpr)) - 1,
+               int(std::floor(bounds.bottom() * dpr)) - 1));
     qreal x = topLeft.x();
     width = 0;
 
@@ -330,7 +331,8 @@ void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphA
         x += advance;
         width += advance;
         const QRect placePixels = QRect(left, lineTop, right - left, cellHeight) & limit;
-        places.append(QRectF(QPointF(placePixels.topLeft()) / dpr, QSizeF(placePixels.size()) / dpr));
+        places.append(
+            QRectF(QPointF(placePixels.topLeft()) / dpr, QSizeF(placePixels.size()) / dpr));
         if (placePixels.isEmpty() || column.opacity <= 0) return;
         const qreal centre = (left + right) / 2.0;
         const auto cellLeft = [&](const QorGlyphAtlas::Glyph& glyph) {
@@ -340,7 +342,8 @@ void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphA
             addQuad(*place.run, cellLeft(*place.run), lineTop, placePixels, column);
             return;
         }
-        const QorRolling::ColorRole role = column.fraction ? QorRolling::FractionRole : QorRolling::TextRole;
+        const QorRolling::ColorRole role =
+            column.fraction ? QorRolling::FractionRole : QorRolling::TextRole;
         const QorGlyphAtlas::Glyph& glyph = atlas.glyph(place.glyph, role);
         // A positive roll moves up and brings the incoming glyph in from below.
         const int shift = int(std::lround(-column.roll * cellHeight));

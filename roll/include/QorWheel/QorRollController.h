@@ -35,51 +35,54 @@ public:
         virtual void rollAnnounce() = 0;
 
     protected:
-        ~Face() = default;
+        ~Face() = default; ///< The controller never deletes its face.
     };
 
-    /// The limits that setters check.
-    static constexpr int MaxDecimals = QorNumberFormat::MaxDecimals;
-    static constexpr int MaxDigitCount = QorNumberFormat::MaxDigitCount;
+    static constexpr int MaxDecimals = QorNumberFormat::MaxDecimals; ///< Checked by setDecimals().
+    static constexpr int MaxDigitCount =
+        QorNumberFormat::MaxDigitCount; ///< Checked by setDigitCount().
 
-    /// A controller for face, whose warnings name each property as `owner` + naming(property).
-    /// With QmlNames, a refused decimals reads "Odometer.decimals"; with C++ names,
-    /// "QorOdometer::setDecimals".
-    enum class Naming { Cpp, Qml };
+    /// How a warning names a property: "QorOdometer::setDecimals" or "Odometer.decimals".
+    enum class Naming {
+        Cpp, ///< owner::setProperty
+        Qml  ///< owner.property
+    };
+    /// A controller for face, whose warnings name the face as owner, in naming's way.
     QorRollController(Face* face, const char* owner, Naming naming, QObject* parent = nullptr);
-    ~QorRollController() override;
+    ~QorRollController() override; ///< Safe from within a handler of any of its signals.
 
+    /// The number, rounded to decimals() from what was given: where a roll ends. Default 0.
     double value() const;
     /// Rounds value to decimals as QDoubleSpinBox does; a value that is not finite is refused.
     void setValue(double value);
-    int decimals() const;
-    void setDecimals(int decimals);
-    QString prefix() const;
-    void setPrefix(const QString& prefix);
-    QString suffix() const;
-    void setSuffix(const QString& suffix);
-    bool isGroupSeparatorShown() const;
-    void setGroupSeparatorShown(bool shown);
-    int digitCount() const;
-    void setDigitCount(int count);
-    QLocale locale() const;
-    void setLocale(const QLocale& locale);
-    QString text() const;
+    int decimals() const;                    ///< 0..MaxDecimals. Default 0.
+    void setDecimals(int decimals);          ///< \see decimals()
+    QString prefix() const;                  ///< Text before the sign. Default empty.
+    void setPrefix(const QString& prefix);   ///< \see prefix()
+    QString suffix() const;                  ///< Text after the digits. Default empty.
+    void setSuffix(const QString& suffix);   ///< \see suffix()
+    bool isGroupSeparatorShown() const;      ///< The locale's group separators.
+    void setGroupSeparatorShown(bool shown); ///< \see isGroupSeparatorShown()
+    int digitCount() const;                  ///< 1..MaxDigitCount integer digits.
+    void setDigitCount(int count);           ///< \see digitCount()
+    QLocale locale() const;                  ///< Digits, signs and separators.
+    void setLocale(const QLocale& locale);   ///< \see locale()
+    QString text() const;                    ///< The text once the roll has settled.
 
-    int duration() const;
-    void setDuration(int milliseconds);
-    QEasingCurve easingCurve() const;
-    void setEasingCurve(const QEasingCurve& curve);
-    QorRolling::Direction direction() const;
-    void setDirection(QorRolling::Direction direction);
-    bool isCounting() const;
-    void setCounting(bool counting);
-    bool isAnimated() const;
-    void setAnimated(bool animated);
-    bool isAnimating() const;
+    int duration() const;                               ///< Of a roll, in ms. Default 600.
+    void setDuration(int milliseconds);                 ///< \see duration(); 0 or more.
+    QEasingCurve easingCurve() const;                   ///< The pace of a roll. Default OutCubic.
+    void setEasingCurve(const QEasingCurve& curve);     ///< \see easingCurve()
+    QorRolling::Direction direction() const;            ///< Which way digits roll. Default Auto.
+    void setDirection(QorRolling::Direction direction); ///< \see direction()
+    bool isCounting() const;                            ///< Through every number between.
+    void setCounting(bool counting);                    ///< \see isCounting()
+    bool isAnimated() const;                            ///< Whether changes roll. Default true.
+    void setAnimated(bool animated);                    ///< \see isAnimated()
+    bool isAnimating() const;                           ///< Whether a roll is under way.
 
-    QColor fractionColor() const;
-    void setFractionColor(const QColor& color);
+    QColor fractionColor() const;               ///< Of the decimals; invalid: the text's.
+    void setFractionColor(const QColor& color); ///< \see fractionColor()
 
     /// The application-wide switch that settles every roll at once.
     static bool reducedMotion();
@@ -94,22 +97,24 @@ public:
     /// The format every frame is written in.
     const QorNumberFormat& format() const;
 
+    // Each change emits the property's own signal, then valueChanged, textChanged and
+    // animatingChanged as each applies, in that order.
 Q_SIGNALS:
-    void valueChanged(double value);
-    void decimalsChanged(int decimals);
-    void prefixChanged(const QString& prefix);
-    void suffixChanged(const QString& suffix);
-    void groupSeparatorShownChanged(bool shown);
-    void digitCountChanged(int count);
-    void localeChanged();
-    void textChanged(const QString& text);
-    void durationChanged(int milliseconds);
-    void easingCurveChanged(const QEasingCurve& curve);
-    void directionChanged(QorRolling::Direction direction);
-    void countingChanged(bool counting);
-    void animatedChanged(bool animated);
-    void animatingChanged(bool animating);
-    void fractionColorChanged(const QColor& color);
+    void valueChanged(double value);                        ///< \see value()
+    void decimalsChanged(int decimals);                     ///< \see decimals()
+    void prefixChanged(const QString& prefix);              ///< \see prefix()
+    void suffixChanged(const QString& suffix);              ///< \see suffix()
+    void groupSeparatorShownChanged(bool shown);            ///< \see isGroupSeparatorShown()
+    void digitCountChanged(int count);                      ///< \see digitCount()
+    void localeChanged();                                   ///< \see locale()
+    void textChanged(const QString& text);                  ///< \see text()
+    void durationChanged(int milliseconds);                 ///< \see duration()
+    void easingCurveChanged(const QEasingCurve& curve);     ///< \see easingCurve()
+    void directionChanged(QorRolling::Direction direction); ///< \see direction()
+    void countingChanged(bool counting);                    ///< \see isCounting()
+    void animatedChanged(bool animated);                    ///< \see isAnimated()
+    void animatingChanged(bool animating);                  ///< At a roll's start and end.
+    void fractionColorChanged(const QColor& color);         ///< \see fractionColor()
 
 private:
     class Private;

@@ -67,7 +67,7 @@ struct QORWHEELROLL_EXPORT QorRollColumn
     qreal width = 1;       ///< 0..1 of the character's advance.
     qreal opacity = 1;     ///< 0..1.
     bool fraction = false; ///< One of the decimals (drawn in the fraction colour).
-    bool affix = false;    ///< Of the prefix or suffix: text that is shaped as a whole, never rolled.
+    bool affix = false; ///< Of the prefix or suffix: text that is shaped as a whole, never rolled.
 
     /// Every field equal.
     friend bool operator==(const QorRollColumn& a, const QorRollColumn& b)
