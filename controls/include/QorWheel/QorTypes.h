@@ -3,6 +3,7 @@
 
 #include <QorWheel/Classes.h>
 #include <QorWheel/Graphics.h>
+#include <QorWheel/QorRollEnums.h>
 #include <QorWheel/QorWheelExport.h>
 #include <QorWheel/SysUtils.h>
 
@@ -13,38 +14,8 @@
 #include <string>
 #include <utility>
 
-/// Names of the unit and the layer that a Windows program's own headers also declare, and the
-/// enumerations that Qt's property system shows by name.
-namespace Qor {
-Q_NAMESPACE_EXPORT(QORWHEEL_EXPORT)
-
-/// How a new value arrives: a roller chooses the direction of each roll by it, a wheel counts
-/// or lets each digit roll by itself. The default of every control is SpinOptimal.
-enum TSpinStyle : std::uint8_t {
-    /// No animation: the new digits show at the next paint.
-    NoSpin,
-    /// A roller rolls up; a wheel counts up through every number, from Max on to Min.
-    SpinForward,
-    /// A roller rolls down; a wheel counts down through every number, from Min on to Max.
-    SpinBackward,
-    /// Each digit rolls by itself the shorter way (a distance of up to five the direct way).
-    SpinOptimal,
-    /// Each digit rolls by itself, always up.
-    SpinOptimalForward,
-    /// Each digit rolls by itself, always down.
-    SpinOptimalBackward,
-};
-Q_ENUM_NS(TSpinStyle)
-
-/// The frame of a wheel: 2 pixels on every side, except for bsFlat.
-enum TBorderStyle : std::uint8_t {
-    bsFlat,   ///< No frame: the rollers fill the wheel.
-    bsCtl3D,  ///< A sunken frame (the default).
-    bsRaised, ///< A raised frame.
-};
-Q_ENUM_NS(TBorderStyle)
-
-} // namespace Qor
+// The enumerations that Qt's property system shows by name live in the roll core's namespace Qor:
+// Qt gives a namespace one meta-object, made in one header.
 
 using Qor::TBorderStyle;
 using Qor::TSpinStyle;
