@@ -49,10 +49,15 @@ public:
     void rollWidthChanged() override;
     bool rollMayMove() const override
     {
-        return q->isComponentComplete() && q->window() && q->isVisible();
+        // A window not yet shown shows its first frame at rest, as a widget does.
+        return q->isComponentComplete() && q->window() && q->window()->isVisible() &&
+               q->isVisible();
     }
     void rollAnnounce() override;
-    QorGlyphAtlas::Look look(qreal ratio) const { return {font, color, roll.fractionColor(), ratio}; }
+    QorGlyphAtlas::Look look(qreal ratio) const
+    {
+        return {font, color, roll.fractionColor(), ratio};
+    }
 
     QorQuickOdometer* const q;
     QorRollController roll;
@@ -60,6 +65,7 @@ public:
     QFont font; // the application's, resolved where drawn, as Text has it
     QorQuickOdometer::HAlignment alignment = QorQuickOdometer::AlignRight;
     QObject* accessible = nullptr;
+    QMetaObject::Connection windowVisibility; // a hidden window ends a roll, as a hidden item does
     QString announced; // the name this item last gave its Accessible, to tell it from a user's
     QVector<QorRollColumn> columns; // the GUI thread's frame, for the implicit width
     // The render thread's, kept so that frames reuse their room.
@@ -113,8 +119,7 @@ QorQuickOdometer::QorQuickOdometer(QQuickItem* parent)
     connect(roll, &QorRollController::directionChanged, this, &QorQuickOdometer::directionChanged);
     connect(roll, &QorRollController::countingChanged, this, &QorQuickOdometer::countingChanged);
     connect(roll, &QorRollController::animatedChanged, this, &QorQuickOdometer::animatedChanged);
-    connect(roll, &QorRollController::animatingChanged, this,
-            &QorQuickOdometer::animatingChanged);
+    connect(roll, &QorRollController::animatingChanged, this, &QorQuickOdometer::animatingChanged);
     connect(roll, &QorRollController::fractionColorChanged, this,
             &QorQuickOdometer::fractionColorChanged);
     d->rollWidthChanged();
@@ -336,8 +341,14 @@ void QorQuickOdometer::itemChange(ItemChange change, const ItemChangeData& data)
     case ItemParentHasChanged:
         update();
         break;
-    case ItemVisibleHasChanged:
     case ItemSceneChange:
+        disconnect(d->windowVisibility);
+        if (data.window)
+            d->windowVisibility = connect(data.window, &QWindow::visibleChanged, this,
+                                          [this] { d->roll.motionPermissionChanged(); });
+        d->roll.motionPermissionChanged();
+        break;
+    case ItemVisibleHasChanged:
         d->roll.motionPermissionChanged();
         break;
     default:
@@ -350,7 +361,8 @@ QSGNode* QorQuickOdometer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData
     auto* node = static_cast<QorNumberNode*>(oldNode);
     if (!node) node = new QorNumberNode(window());
     // On the render thread, while the GUI thread waits: the controller holds still.
-    d->atlas = QorGlyphAtlas::find(d->look(window()->effectiveDevicePixelRatio()), d->roll.format());
+    d->atlas =
+        QorGlyphAtlas::find(d->look(window()->effectiveDevicePixelRatio()), d->roll.format());
     d->roll.frame(d->renderColumns);
     const QSizeF line(QorRollFrame::widthOf(d->renderColumns, *d->atlas), d->atlas->lineHeight());
     Qt::Alignment alignment = Qt::Alignment(d->alignment) | Qt::AlignVCenter;

@@ -62,12 +62,11 @@ constexpr Alias Aliases[] = {{"easing", "easingCurve"}, {"easingChanged", "easin
 class Recorder : public QObject
 {
 public:
-    explicit Recorder(QObject* face, bool widgetNames)
+    Recorder(QObject* face, const char* className, bool widgetNames)
     {
         // The face's own class: past what QML adds to an instance, short of what Qt declares.
         const QMetaObject* type = face->metaObject();
-        while (QByteArray(type->className()).contains("_QML"))
-            type = type->superClass();
+        while (qstrcmp(type->className(), className) != 0) type = type->superClass();
         for (int i = type->methodOffset(); i < type->methodCount(); ++i) {
             const QMetaMethod method = type->method(i);
             if (method.methodType() != QMetaMethod::Signal) continue;
@@ -149,11 +148,11 @@ public:
     std::unique_ptr<Recorder> recorder;
 
 protected:
-    void watch(QObject* object, bool widgetNames)
+    void watch(QObject* object, const char* className, bool widgetNames)
     {
         m_object = object;
         m_widgetNames = widgetNames;
-        recorder = std::make_unique<Recorder>(object, widgetNames);
+        recorder = std::make_unique<Recorder>(object, className, widgetNames);
     }
 
 private:
@@ -181,7 +180,7 @@ public:
         widget->setEasingCurve(QEasingCurve::Linear);
         widget->setFixedSize(FaceSize);
         widget->installEventFilter(this);
-        watch(widget, true);
+        watch(widget, "QorOdometer", true);
     }
     ~WidgetFace() override { delete widget; }
 
@@ -246,7 +245,7 @@ public:
         window.setColor(Qt::white);
         item->setParentItem(window.contentItem());
         QObject::connect(&window, &QQuickWindow::frameSwapped, [this] { ++paints; });
-        watch(item, false);
+        watch(item, "QorQuickOdometer", false);
     }
     ~ItemFace() override { delete item.data(); }
 

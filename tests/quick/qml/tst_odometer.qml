@@ -8,6 +8,8 @@ TestCase {
     id: root
     name: "Odometer"
     when: windowShown
+    // A TestCase hides itself; an odometer that nobody sees shows a change at once, not rolling.
+    visible: true
     width: 400
     height: 200
 
@@ -216,7 +218,8 @@ TestCase {
     }
 
     function test_implicitSize() {
-        const o = make({"font.pixelSize": 30, locale: Qt.locale("en_US")})
+        // At once: a rolling width moves from the old to the new.
+        const o = make({"font.pixelSize": 30, locale: Qt.locale("en_US"), animated: false})
         metrics.font = o.font
         o.value = 1234
         compare(o.implicitHeight, metrics.height)
