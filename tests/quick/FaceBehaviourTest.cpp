@@ -66,7 +66,8 @@ public:
     {
         // The face's own class: past what QML adds to an instance, short of what Qt declares.
         const QMetaObject* type = face->metaObject();
-        while (qstrcmp(type->className(), className) != 0) type = type->superClass();
+        while (qstrcmp(type->className(), className) != 0)
+            type = type->superClass();
         for (int i = type->methodOffset(); i < type->methodCount(); ++i) {
             const QMetaMethod method = type->method(i);
             if (method.methodType() != QMetaMethod::Signal) continue;
@@ -182,7 +183,7 @@ public:
         widget->installEventFilter(this);
         watch(widget, "QorOdometer", true);
     }
-    ~WidgetFace() override { delete widget; }
+    ~WidgetFace() override { delete alive.data(); }
 
     const char* owner() const override { return "QorOdometer::set"; }
     void show() override
@@ -205,16 +206,18 @@ public:
         widget->setLayoutDirection(Qt::RightToLeft);
     }
     void setAccessibleName(const QString& name) override { widget->setAccessibleName(name); }
-    void destroy() override { delete widget.data(); }
+    void destroy() override { delete alive.data(); }
     void deliverFrame() override { QCoreApplication::sendPostedEvents(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == widget && event->type() == QEvent::Paint) ++paints;
+        if (event->type() == QEvent::Paint && watched == alive.data()) ++paints;
         return false;
     }
 
-    QPointer<QorOdometer> widget;
+    QorOdometer* const widget;
+    // Not a QPointer to the subclass: its cast would read a widget half destroyed.
+    QPointer<QObject> alive{widget};
 };
 
 class ItemFace : public Face
