@@ -37,7 +37,7 @@ bool mirrored(QQuickItem* item)
 
 } // namespace
 
-class QorQuickOdometerPrivate : public QorRollController::Face
+class QorQuickOdometerPrivate final : public QorRollController::Face
 {
 public:
     explicit QorQuickOdometerPrivate(QorQuickOdometer* q)
@@ -49,7 +49,9 @@ public:
     void rollWidthChanged() override;
     bool rollMayMove() const override
     {
-        return q->isComponentComplete() && q->window() && q->isVisible();
+        // A window not yet shown shows its first frame at rest, as a widget does.
+        return q->isComponentComplete() && q->window() && q->window()->isVisible() &&
+               q->isVisible();
     }
     void rollAnnounce() override;
     QorGlyphAtlas::Look look(qreal ratio) const
@@ -63,6 +65,7 @@ public:
     QFont font; // the application's, resolved where drawn, as Text has it
     QorQuickOdometer::HAlignment alignment = QorQuickOdometer::AlignRight;
     QObject* accessible = nullptr;
+    QMetaObject::Connection windowVisibility; // a hidden window ends a roll, as a hidden item does
     QString announced; // the name this item last gave its Accessible, to tell it from a user's
     QVector<QorRollColumn> columns;               // the GUI thread's frame, for the implicit width
     std::shared_ptr<const QorGlyphAtlas> measure; // the GUI thread's, for the same
@@ -341,8 +344,14 @@ void QorQuickOdometer::itemChange(ItemChange change, const ItemChangeData& data)
     case ItemParentHasChanged:
         update();
         break;
-    case ItemVisibleHasChanged:
     case ItemSceneChange:
+        disconnect(d->windowVisibility);
+        if (data.window)
+            d->windowVisibility = connect(data.window, &QWindow::visibleChanged, this,
+                                          [this] { d->roll.motionPermissionChanged(); });
+        d->roll.motionPermissionChanged();
+        break;
+    case ItemVisibleHasChanged:
         d->roll.motionPermissionChanged();
         break;
     default:

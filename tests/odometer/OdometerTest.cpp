@@ -213,8 +213,8 @@ TEST_F(OdometerTest, ARollSignalsOnceAtEachEnd)
 TEST_F(OdometerTest, EachSetterNotifiesOnceAndOnlyOnChange)
 {
     const QVariant changes[][2] = {
+        {QStringLiteral("decimals"), 3}, // first, so that the value keeps its half
         {QStringLiteral("value"), 12.5},
-        {QStringLiteral("decimals"), 3},
         {QStringLiteral("prefix"), QStringLiteral("€")},
         {QStringLiteral("suffix"), QStringLiteral(" m")},
         {QStringLiteral("groupSeparatorShown"), true},
@@ -258,6 +258,7 @@ TEST_F(OdometerTest, ConnectsToSpinBoxesWithoutACast)
     spinBox.setValue(-3);
     EXPECT_EQ(odometer.value(), -3.0);
     EXPECT_EQ(odometer.text(), QStringLiteral("-3"));
+    odometer.setDecimals(doubleSpinBox.decimals()); // the value rounds to the decimals, as there
     doubleSpinBox.setValue(2.25);
     EXPECT_EQ(odometer.value(), 2.25);
     odometer.setValue(42); // an int

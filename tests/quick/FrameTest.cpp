@@ -1,7 +1,7 @@
 // The Odometer in pixels and to a screen reader: a frame grabbed from the software renderer in
 // the middle of a roll shows the glyphs where the roll model puts them, and a new value is
 // heard once, when it stands.
-#include "TestClock.h"
+#include "ProgramClock.h"
 
 #include <QorWheel/QorRollModel.h>
 
@@ -30,26 +30,6 @@ Q_IMPORT_QML_PLUGIN(QorWheelPlugin)
 #endif
 
 namespace {
-
-// Qt Quick keeps the first clock installed, so it is installed before any window.
-TestClock* Clock = nullptr;
-class ClockEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        Clock = new TestClock;
-        Clock->run();
-    }
-    void TearDown() override
-    {
-        Clock->stopRunning();
-        delete Clock;
-        Clock = nullptr;
-    }
-};
-[[maybe_unused]] const auto* const Installed =
-    ::testing::AddGlobalTestEnvironment(new ClockEnvironment);
 
 class OdometerWindow : public ::testing::Test
 {

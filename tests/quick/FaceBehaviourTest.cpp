@@ -1,0 +1,771 @@
+// One table of behaviours, run against both faces of the roll core: the QorOdometer widget and
+// the QML Odometer item. Each row is written once, over an abstract face; a behaviour that one
+// face has and the other lacks fails the row on that face.
+#include "ProgramClock.h"
+
+#include <QorWheel/QorOdometer.h>
+#include <QorWheel/QorRollController.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#include <qpa/qplatformwindow.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#ifdef QOR_QUICK_STATIC
+Q_IMPORT_QML_PLUGIN(QorWheelPlugin)
+#endif
+
+// Readable failures: strings as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << '{' << list.join(QStringLiteral(", ")).toStdString() << '}';
+}
+
+namespace {
+
+constexpr int PixelSize = 20;
+constexpr QSize FaceSize(300, 40);
+
+// The names that differ between the faces, each as the item writes it and as the widget does.
+struct Alias
+{
+    const char* item;
+    const char* widget;
+};
+constexpr Alias Aliases[] = {{"easing", "easingCurve"}, {"easingChanged", "easingCurveChanged"}};
+
+// Every signal that a face declares itself, in the order emitted, with its argument written out;
+// a generic slot over the meta-object, so that the faces need no list of their signals.
+class Recorder : public QObject
+{
+public:
+    Recorder(QObject* face, const char* className, bool widgetNames)
+    {
+        // The face's own class: past what QML adds to an instance, short of what Qt declares.
+        const QMetaObject* type = face->metaObject();
+        while (qstrcmp(type->className(), className) != 0)
+            type = type->superClass();
+        for (int i = type->methodOffset(); i < type->methodCount(); ++i) {
+            const QMetaMethod method = type->method(i);
+            if (method.methodType() != QMetaMethod::Signal) continue;
+            QByteArray name = method.name();
+            for (const Alias& alias : Aliases)
+                if (widgetNames && name == alias.widget) name = alias.item;
+            const int slot = QObject::staticMetaObject.methodCount() + int(m_signals.size());
+            m_signals.push_back({name, method});
+            QMetaObject::connect(face, i, this, slot, Qt::DirectConnection);
+        }
+    }
+
+    QStringList log;
+
+    int qt_metacall(QMetaObject::Call call, int id, void** args) override
+    {
+        id = QObject::qt_metacall(call, id, args);
+        if (id < 0 || call != QMetaObject::InvokeMetaMethod) return id;
+        const Signal& signal = m_signals[size_t(id)];
+        QStringList values;
+        for (int i = 0; i < signal.method.parameterCount(); ++i) {
+            const QVariant value(signal.method.parameterMetaType(i), args[i + 1]);
+            values << (value.typeId() == QMetaType::Bool
+                           ? QString(value.toBool() ? "true" : "false")
+                           : value.toString());
+        }
+        log << QString::fromLatin1(signal.name) + '(' + values.join(',') + ')';
+        return -1;
+    }
+
+private:
+    struct Signal
+    {
+        QByteArray name;
+        QMetaMethod method;
+    };
+    std::vector<Signal> m_signals;
+};
+
+// Warnings printed while a row runs, instead of on the terminal.
+QStringList* Warnings = nullptr;
+void CaptureWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (Warnings && type == QtWarningMsg) Warnings->append(message);
+}
+
+// A face as a row meets it: properties by name, and what the face draws and tells.
+class Face
+{
+public:
+    virtual ~Face() = default;
+
+    QObject* object() const { return m_object; }
+    QVariant get(const char* name) const { return m_object->property(alias(name)); }
+    void set(const char* name, const QVariant& value)
+    {
+        ASSERT_TRUE(m_object->setProperty(alias(name), value)) << name;
+    }
+    // value, set at once, with nothing of it recorded.
+    void settle(double value)
+    {
+        set("animated", false);
+        set("value", value);
+        set("animated", true);
+        recorder->log.clear();
+    }
+
+    virtual const char* owner() const = 0; // as warnings name it
+    virtual void show() = 0;
+    virtual qreal lineWidth() const = 0; // the implicit width, or the size hint's
+    virtual QImage grab() = 0;           // what the face draws now
+    virtual void alignLeftMirrored() = 0;
+    virtual void setAccessibleName(const QString& name) = 0;
+    virtual void destroy() = 0;
+    // A frame of the display: what the face asked to draw is drawn.
+    virtual void deliverFrame() = 0;
+    int paints = 0; // frames the face drew
+
+    std::unique_ptr<Recorder> recorder;
+
+protected:
+    void watch(QObject* object, const char* className, bool widgetNames)
+    {
+        m_object = object;
+        m_widgetNames = widgetNames;
+        recorder = std::make_unique<Recorder>(object, className, widgetNames);
+    }
+
+private:
+    const char* alias(const char* name) const
+    {
+        for (const Alias& a : Aliases)
+            if (m_widgetNames && qstrcmp(name, a.item) == 0) return a.widget;
+        return name;
+    }
+
+    QPointer<QObject> m_object;
+    bool m_widgetNames = false;
+};
+
+class WidgetFace : public Face, public QObject
+{
+public:
+    WidgetFace() : widget(new QorOdometer)
+    {
+        widget->setFont(QFont(QStringLiteral("DejaVu Sans"), -1));
+        QFont font = widget->font();
+        font.setPixelSize(PixelSize);
+        widget->setFont(font);
+        widget->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        widget->setEasingCurve(QEasingCurve::Linear);
+        widget->setFixedSize(FaceSize);
+        widget->installEventFilter(this);
+        watch(widget, "QorOdometer", true);
+    }
+    ~WidgetFace() override { delete alive.data(); }
+
+    const char* owner() const override { return "QorOdometer::set"; }
+    void show() override
+    {
+        widget->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
+        deliverFrame();
+    }
+    qreal lineWidth() const override { return widget->sizeHint().width(); }
+    QImage grab() override
+    {
+        const int before = paints;
+        const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        paints = before;
+        return image;
+    }
+    void alignLeftMirrored() override
+    {
+        widget->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        widget->setLayoutDirection(Qt::RightToLeft);
+    }
+    void setAccessibleName(const QString& name) override { widget->setAccessibleName(name); }
+    void destroy() override { delete alive.data(); }
+    void deliverFrame() override { QCoreApplication::sendPostedEvents(); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched == alive.data()) ++paints;
+        return false;
+    }
+
+    QorOdometer* const widget;
+    // Not a QPointer to the subclass: its cast would read a widget half destroyed.
+    QPointer<QObject> alive{widget};
+};
+
+class ItemFace : public Face
+{
+public:
+    ItemFace()
+    {
+        engine.addImportPath(QStringLiteral(QOR_QML_DIR));
+        QQmlComponent component(&engine);
+        component.setData(QByteArrayLiteral(R"(
+            import QtQuick
+            import QorWheel
+            Odometer {
+                property bool mirrored: false
+                LayoutMirroring.enabled: mirrored
+                width: )") + QByteArray::number(FaceSize.width()) +
+                              "; height: " + QByteArray::number(FaceSize.height()) +
+                              "; font.family: \"DejaVu Sans\"; font.pixelSize: " +
+                              QByteArray::number(PixelSize) + R"(
+                color: "black"
+                easing.type: Easing.Linear
+                locale: Qt.locale("en_US")
+            })",
+                          QUrl());
+        item = qobject_cast<QQuickItem*>(component.create());
+        if (!item) ADD_FAILURE() << qPrintable(component.errorString());
+        window.resize(FaceSize);
+        window.setColor(Qt::white);
+        item->setParentItem(window.contentItem());
+        QObject::connect(&window, &QQuickWindow::frameSwapped, [this] { ++paints; });
+        watch(item, "QorQuickOdometer", false);
+    }
+    ~ItemFace() override { delete item.data(); }
+
+    const char* owner() const override { return "Odometer."; }
+    void show() override
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        deliverFrame();
+    }
+    qreal lineWidth() const override { return item->implicitWidth(); }
+    QImage grab() override
+    {
+        // The picture that the item would draw now, as a widget's grab() paints it anew.
+        item->update();
+        const int before = paints;
+        const QImage image = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+        paints = before;
+        return image.copy(item->mapRectToScene(item->boundingRect()).toAlignedRect());
+    }
+    void alignLeftMirrored() override
+    {
+        item->setProperty("horizontalAlignment", int(Qt::AlignLeft));
+        item->setProperty("mirrored", true);
+    }
+    void setAccessibleName(const QString& name) override
+    {
+        for (QObject* child : item->children())
+            if (child->inherits("QQuickAccessibleAttached")) child->setProperty("name", name);
+    }
+    void destroy() override { delete item.data(); }
+    void deliverFrame() override
+    {
+        QCoreApplication::sendPostedEvents();
+        // The display's next frame: the update that the window asked for, without its timer.
+        QPlatformWindow* platform = window.handle();
+        if (platform && platform->hasPendingUpdateRequest()) platform->deliverUpdateRequest();
+    }
+
+    QQuickWindow window;
+    QQmlEngine engine;
+    QPointer<QQuickItem> item;
+};
+
+// The leftmost and rightmost columns that hold ink, darker than mid-grey; -1 for none.
+std::pair<int, int> InkColumns(const QImage& image)
+{
+    int left = -1, right = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (left < 0) left = x;
+                right = x;
+                break;
+            }
+    return {left, right};
+}
+
+// Mean difference per channel of two images of one size, 0..255.
+double Difference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return 255;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+using Log = QStringList;
+
+// ---- The rows -----------------------------------------------------------------------------
+
+void Defaults(Face& face)
+{
+    EXPECT_EQ(face.get("value").toDouble(), 0);
+    EXPECT_EQ(face.get("decimals").toInt(), 0);
+    EXPECT_EQ(face.get("prefix").toString(), QString());
+    EXPECT_EQ(face.get("suffix").toString(), QString());
+    EXPECT_FALSE(face.get("groupSeparatorShown").toBool());
+    EXPECT_EQ(face.get("digitCount").toInt(), 1);
+    EXPECT_EQ(face.get("text").toString(), QStringLiteral("0"));
+    EXPECT_EQ(face.get("duration").toInt(), 600);
+    EXPECT_EQ(face.get("direction").toInt(), int(QorRolling::Auto));
+    EXPECT_FALSE(face.get("counting").toBool());
+    EXPECT_TRUE(face.get("animated").toBool());
+    EXPECT_FALSE(face.get("animating").toBool());
+    EXPECT_FALSE(face.get("fractionColor").value<QColor>().isValid());
+}
+
+// Each property takes a new value with its own signal once, and a second write of it is silent.
+void PropertiesNotifyOnce(Face& face)
+{
+    struct Change
+    {
+        const char* property;
+        QVariant value;
+        Log emitted;
+    };
+    const Change changes[] = {
+        {"decimals", 2, {"decimalsChanged(2)", "textChanged(0.00)"}},
+        {"prefix", "$", {"prefixChanged($)", "textChanged($0.00)"}},
+        {"suffix", " km", {"suffixChanged( km)", "textChanged($0.00 km)"}},
+        {"digitCount", 4, {"digitCountChanged(4)", "textChanged($0000.00 km)"}},
+        {"groupSeparatorShown",
+         true,
+         {"groupSeparatorShownChanged(true)", "textChanged($0,000.00 km)"}},
+        {"duration", 250, {"durationChanged(250)"}},
+        {"direction", int(QorRolling::Shortest), {"directionChanged(Shortest)"}},
+        {"counting", true, {"countingChanged(true)"}},
+        {"animated", false, {"animatedChanged(false)"}},
+        {"fractionColor", QColor(Qt::red), {"fractionColorChanged(#ff0000)"}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.property);
+        face.recorder->log.clear();
+        face.set(change.property, change.value);
+        face.set(change.property, change.value);
+        EXPECT_EQ(face.recorder->log, change.emitted);
+        QVariant now = face.get(change.property);
+        ASSERT_TRUE(now.convert(change.value.metaType())); // an enum as the int it was given
+        EXPECT_EQ(now, change.value);
+    }
+    EXPECT_EQ(face.get("text").toString(), QStringLiteral("$0,000.00 km"));
+    // Group separators appear once the digits need them.
+    face.set("value", 12345.6);
+    EXPECT_EQ(face.get("text").toString(), QStringLiteral("$12,345.60 km"));
+}
+
+void SetValueSignalsInOrder(Face& face)
+{
+    face.set("duration", 300);
+    face.recorder->log.clear();
+    face.set("value", 42);
+    EXPECT_EQ(face.recorder->log,
+              (Log{"valueChanged(42)", "textChanged(42)", "animatingChanged(true)"}));
+    EXPECT_EQ(face.get("text").toString(), QStringLiteral("42")) << "the text is where it goes";
+    Clock->advance(299);
+    EXPECT_TRUE(face.get("animating").toBool());
+    Clock->advance(2);
+    EXPECT_FALSE(face.get("animating").toBool());
+    EXPECT_EQ(face.recorder->log.size(), 4);
+    EXPECT_EQ(face.recorder->log.value(3), QStringLiteral("animatingChanged(false)"));
+}
+
+// A format change cuts a roll short: the property's own signal, the text, then the roll's end.
+void FormatChangeMidRoll(Face& face)
+{
+    face.set("value", 5);
+    Clock->advance(300);
+    face.recorder->log.clear();
+    face.set("decimals", 2);
+    EXPECT_EQ(face.recorder->log,
+              (Log{"decimalsChanged(2)", "textChanged(5.00)", "animatingChanged(false)"}));
+    EXPECT_FALSE(face.get("animating").toBool());
+    EXPECT_EQ(face.get("value").toDouble(), 5);
+}
+
+// value() rounds to the decimals as QDoubleSpinBox does, yet more decimals later show more of
+// what was given.
+void ValueRoundsToDecimals(Face& face)
+{
+    face.set("decimals", 1);
+    face.settle(33.333333);
+    EXPECT_EQ(face.get("value").toDouble(), 33.3);
+    EXPECT_EQ(face.get("text").toString(), QStringLiteral("33.3"));
+    face.set("decimals", 2);
+    EXPECT_EQ(face.get("value").toDouble(), 33.33);
+    EXPECT_EQ(face.recorder->log,
+              (Log{"decimalsChanged(2)", "valueChanged(33.33)", "textChanged(33.33)"}));
+    // A value that rounds to the one shown changes nothing.
+    face.recorder->log.clear();
+    face.set("value", 33.331);
+    EXPECT_EQ(face.recorder->log, Log{});
+}
+
+// A refused write warns once, naming the range and the value kept in full, and changes nothing.
+void ExpectRefused(Face& face, const char* property, const QVariant& value, const QString& why)
+{
+    const QVariant kept = face.get(property);
+    const QString text = face.get("text").toString();
+    QStringList warnings;
+    Warnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(&CaptureWarnings);
+    face.object()->setProperty(property, value);
+    qInstallMessageHandler(previous);
+    Warnings = nullptr;
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    const QString name =
+        QString::fromLatin1(face.owner()) + (qstrcmp(face.owner(), "Odometer.") == 0
+                                                 ? QString::fromLatin1(property)
+                                                 : QString::fromLatin1(property).left(1).toUpper() +
+                                                       QString::fromLatin1(property).mid(1));
+    EXPECT_EQ(warnings[0], name + ": " + why);
+    EXPECT_EQ(face.get(property), kept);
+    EXPECT_EQ(face.get("text").toString(), text);
+    EXPECT_EQ(face.recorder->log, Log{});
+    EXPECT_FALSE(face.get("animating").toBool());
+}
+
+void RefusesNaN(Face& face)
+{
+    face.set("decimals", 2);
+    face.settle(1000000.01);
+    ExpectRefused(face, "value", std::numeric_limits<double>::quiet_NaN(),
+                  "nan is no finite number; the value stays 1000000.01");
+    ExpectRefused(face, "value", -std::numeric_limits<double>::infinity(),
+                  "-inf is no finite number; the value stays 1000000.01");
+}
+
+void RefusesDecimals(Face& face)
+{
+    face.set("decimals", 3);
+    face.recorder->log.clear();
+    ExpectRefused(face, "decimals", 16, "16 is outside 0..15; the decimals stay 3");
+    ExpectRefused(face, "decimals", -1, "-1 is outside 0..15; the decimals stay 3");
+}
+
+void RefusesDigitCount(Face& face)
+{
+    ExpectRefused(face, "digitCount", 0,
+                  QStringLiteral("0 is outside 1..%1; the digit count stays 1")
+                      .arg(QorRollController::MaxDigitCount));
+}
+
+void RefusesDuration(Face& face)
+{
+    ExpectRefused(face, "duration", -1,
+                  "-1 ms is negative (0 or more: 0 shows changes at once); the duration stays "
+                  "600 ms");
+}
+
+void RefusesDirection(Face& face)
+{
+    ExpectRefused(face, "direction", 7,
+                  "7 is no direction (Auto, Up, Down or Shortest); the direction stays 0");
+}
+
+// Reduced motion shows a change at once, as if nothing were animated.
+void ReducedMotion(Face& face)
+{
+    face.settle(7);
+    const qreal narrow = face.lineWidth();
+    QorRollController::setReducedMotion(true);
+    face.set("value", 1234);
+    QorRollController::setReducedMotion(false);
+    EXPECT_EQ(face.recorder->log, (Log{"valueChanged(1234)", "textChanged(1234)"}));
+    EXPECT_FALSE(face.get("animating").toBool());
+    EXPECT_GT(face.lineWidth(), 3 * narrow) << "the width is the new one at once";
+}
+
+// Switched on mid-roll, it ends the roll where it was going at the next change.
+void ReducedMotionMidRoll(Face& face)
+{
+    face.set("value", 5);
+    Clock->advance(100);
+    QorRollController::setReducedMotion(true);
+    face.recorder->log.clear();
+    face.set("value", 6);
+    QorRollController::setReducedMotion(false);
+    EXPECT_EQ(face.recorder->log,
+              (Log{"valueChanged(6)", "textChanged(6)", "animatingChanged(false)"}));
+    EXPECT_FALSE(face.get("animating").toBool());
+}
+
+void NotAnimated(Face& face)
+{
+    face.set("animated", false);
+    face.recorder->log.clear();
+    const QImage zero = face.grab();
+    face.set("value", 8);
+    EXPECT_EQ(face.recorder->log, (Log{"valueChanged(8)", "textChanged(8)"}));
+    EXPECT_FALSE(face.get("animating").toBool());
+    const QImage eight = face.grab();
+    EXPECT_GT(Difference(zero, eight), 0.1) << "drawn at once";
+    Clock->advance(1000);
+    EXPECT_EQ(face.recorder->log.size(), 2);
+    EXPECT_LT(Difference(face.grab(), eight), 0.01);
+}
+
+// A layout follows the roll: the width moves from the old to the new, never jumping ahead.
+void WidthFollowsTheRoll(Face& face)
+{
+    struct Roll
+    {
+        double from, to;
+    };
+    for (const Roll roll : {Roll{999, 1000}, Roll{1000, 9}}) {
+        SCOPED_TRACE(roll.from);
+        face.settle(roll.from);
+        const qreal from = face.lineWidth();
+        face.set("duration", 1000);
+        face.set("value", roll.to);
+        EXPECT_EQ(face.lineWidth(), from) << "not the final width at the start";
+        Clock->advance(1);
+        EXPECT_NEAR(face.lineWidth(), from, 2) << "a millisecond in";
+        Clock->advance(499);
+        const qreal middle = face.lineWidth();
+        Clock->advance(600);
+        const qreal to = face.lineWidth();
+        ASSERT_FALSE(face.get("animating").toBool());
+        EXPECT_NE(from, to);
+        EXPECT_GT(middle, std::min(from, to));
+        EXPECT_LT(middle, std::max(from, to));
+    }
+}
+
+// Every digit takes the widest digit's room, so that a roll never makes the line wobble.
+void DigitsShareOneWidth(Face& face)
+{
+    face.settle(1111);
+    const qreal ones = face.lineWidth();
+    face.settle(8888);
+    EXPECT_EQ(face.lineWidth(), ones);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(PixelSize);
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
+    EXPECT_NEAR(ones, 4 * widest, 1);
+}
+
+void MirroredLeftAlignmentIsRight(Face& face)
+{
+    face.settle(42);
+    face.alignLeftMirrored();
+    const QImage image = face.grab();
+    const auto [left, right] = InkColumns(image);
+    ASSERT_GE(left, 0) << "no number drawn";
+    EXPECT_GT(left, image.width() / 2);
+    EXPECT_GT(right, image.width() - 6);
+}
+
+// A new value mid-roll starts from the picture on screen: no jump at the moment it comes.
+void InterruptionContinuesFromThePicture(Face& face)
+{
+    face.set("duration", 1000);
+    face.set("value", 5);
+    Clock->advance(450);
+    const QImage before = face.grab();
+    face.set("value", 9);
+    EXPECT_TRUE(face.get("animating").toBool());
+    const QImage after = face.grab();
+    EXPECT_LT(Difference(before, after), 0.05);
+    Clock->advance(500);
+    EXPECT_TRUE(face.get("animating").toBool()) << "the new roll has its own full duration";
+    EXPECT_GT(Difference(before, face.grab()), 1);
+    Clock->advance(501);
+    EXPECT_FALSE(face.get("animating").toBool());
+    EXPECT_EQ(face.recorder->log.count(QStringLiteral("animatingChanged(true)")), 1);
+    EXPECT_EQ(face.recorder->log.count(QStringLiteral("animatingChanged(false)")), 1);
+}
+
+// Values every 50 ms for a second: the face draws at most once per frame of the clock.
+void DrawsOncePerFrame(Face& face)
+{
+    face.set("duration", 400);
+    face.deliverFrame();
+    face.paints = 0;
+    int frames = 0;
+    for (int ms = 0; ms < 1000; ms += 10) {
+        if (ms % 50 == 0) face.set("value", ms / 10);
+        Clock->advance(10);
+        const int before = face.paints;
+        face.deliverFrame();
+        ++frames;
+        EXPECT_LE(face.paints - before, 1) << "at " << ms << " ms";
+    }
+    EXPECT_GE(face.paints, frames / 2) << "the roll was drawn as it went";
+    EXPECT_LE(face.paints, frames);
+}
+
+// A value set before the face is first shown is there at rest when it shows.
+void ValueBeforeFirstShowIsAtRest(Face& face)
+{
+    face.set("value", 42);
+    face.show();
+    EXPECT_FALSE(face.get("animating").toBool());
+    EXPECT_EQ(face.recorder->log, (Log{"valueChanged(42)", "textChanged(42)"}));
+    const QImage shown = face.grab();
+    Clock->advance(1000);
+    EXPECT_LT(Difference(shown, face.grab()), 0.01) << "no roll after the show";
+    EXPECT_EQ(face.recorder->log.size(), 2);
+}
+
+// A handler may delete the face from any signal of a change; nothing runs on it afterwards.
+void DeletedFromHandler(Face& face, const char* signal, bool animatingArgument)
+{
+    QObject* object = face.object();
+    const QMetaMethod method =
+        object->metaObject()->method(object->metaObject()->indexOfSignal(signal));
+    ASSERT_TRUE(method.isValid()) << signal;
+    bool deleted = false;
+    const auto handler = [&] {
+        if (deleted) return;
+        if (qstrcmp(signal, "animatingChanged(bool)") == 0 &&
+            face.get("animating").toBool() != animatingArgument)
+            return;
+        deleted = true;
+        face.destroy();
+    };
+    // Connected through the meta-method, so that one handler serves every signature.
+    struct Handler : QObject
+    {
+        std::function<void()> call;
+        int qt_metacall(QMetaObject::Call c, int id, void** args) override
+        {
+            id = QObject::qt_metacall(c, id, args);
+            if (id >= 0 && c == QMetaObject::InvokeMetaMethod) call();
+            return -1;
+        }
+    } receiver;
+    receiver.call = handler;
+    QMetaObject::connect(object, method.methodIndex(), &receiver,
+                         QObject::staticMetaObject.methodCount(), Qt::DirectConnection);
+    face.set("duration", 200);
+    face.set("value", 3);
+    for (int i = 0; i < 30 && !deleted; ++i) {
+        Clock->advance(10);
+        face.deliverFrame();
+    }
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(face.object(), nullptr);
+    Clock->advance(500);
+    face.deliverFrame();
+}
+
+void NamedFaceStillTellsTheNumber(Face& face)
+{
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    face.setAccessibleName(QStringLiteral("Speed"));
+    face.set("groupSeparatorShown", true);
+    face.set("duration", 100);
+    face.set("value", 1234);
+    Clock->advance(101);
+    ASSERT_FALSE(face.get("animating").toBool());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(face.object());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::StaticText);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Speed"));
+    EXPECT_EQ(accessible->text(QAccessible::Description), QStringLiteral("1,234"));
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+}
+
+// ---- The table, run against both faces --------------------------------------------------
+
+struct Row
+{
+    const char* name;
+    std::function<void(Face&)> run;
+    bool shownFirst = true;
+};
+
+const Row Rows[] = {
+    {"Defaults", Defaults},
+    {"PropertiesNotifyOnce", PropertiesNotifyOnce},
+    {"SetValueSignalsInOrder", SetValueSignalsInOrder},
+    {"FormatChangeMidRoll", FormatChangeMidRoll},
+    {"ValueRoundsToDecimals", ValueRoundsToDecimals},
+    {"RefusesNaN", RefusesNaN},
+    {"RefusesDecimals", RefusesDecimals},
+    {"RefusesDigitCount", RefusesDigitCount},
+    {"RefusesDuration", RefusesDuration},
+    {"RefusesDirection", RefusesDirection},
+    {"ReducedMotion", ReducedMotion},
+    {"ReducedMotionMidRoll", ReducedMotionMidRoll},
+    {"NotAnimated", NotAnimated},
+    {"WidthFollowsTheRoll", WidthFollowsTheRoll},
+    {"DigitsShareOneWidth", DigitsShareOneWidth},
+    {"MirroredLeftAlignmentIsRight", MirroredLeftAlignmentIsRight},
+    {"InterruptionContinuesFromThePicture", InterruptionContinuesFromThePicture},
+    {"DrawsOncePerFrame", DrawsOncePerFrame},
+    {"ValueBeforeFirstShowIsAtRest", ValueBeforeFirstShowIsAtRest, false},
+    {"DeletedOnValueChanged",
+     [](Face& f) { DeletedFromHandler(f, "valueChanged(double)", false); }},
+    {"DeletedOnTextChanged", [](Face& f) { DeletedFromHandler(f, "textChanged(QString)", false); }},
+    {"DeletedOnRollStart", [](Face& f) { DeletedFromHandler(f, "animatingChanged(bool)", true); }},
+    {"DeletedOnRollEnd", [](Face& f) { DeletedFromHandler(f, "animatingChanged(bool)", false); }},
+    {"NamedFaceStillTellsTheNumber", NamedFaceStillTellsTheNumber},
+};
+
+enum class Kind { Widget, Item };
+
+class FaceBehaviour : public ::testing::TestWithParam<std::tuple<Kind, size_t>>
+{
+protected:
+    void TearDown() override { QorRollController::setReducedMotion(false); }
+};
+
+TEST_P(FaceBehaviour, Row)
+{
+    const auto [kind, index] = GetParam();
+    std::unique_ptr<Face> face;
+    if (kind == Kind::Widget)
+        face = std::make_unique<WidgetFace>();
+    else
+        face = std::make_unique<ItemFace>();
+    ASSERT_NE(face->object(), nullptr);
+    const Row& row = Rows[index];
+    if (row.shownFirst) {
+        face->show();
+        face->recorder->log.clear();
+    }
+    row.run(*face);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, FaceBehaviour,
+                         ::testing::Combine(::testing::Values(Kind::Widget, Kind::Item),
+                                            ::testing::Range(size_t(0), std::size(Rows))),
+                         [](const ::testing::TestParamInfo<FaceBehaviour::ParamType>& info) {
+                             return std::string(std::get<0>(info.param) == Kind::Widget ? "Widget_"
+                                                                                        : "Item_") +
+                                    Rows[std::get<1>(info.param)].name;
+                         });
+
+} // namespace
