@@ -23,6 +23,12 @@ class QPainter;
 class QPaintDevice;
 class TGlyphSet;
 
+namespace Qor {
+/// The largest width or height of a window, in pixels: X11 carries coordinates as signed 16-bit
+/// values. The size writers of controls and forms go no further.
+inline constexpr int MaxWindowSize = 32767;
+} // namespace Qor
+
 /// A colour as $00BBGGRR; values with the top bit set name a system colour of the palette.
 using TColor = std::uint32_t;
 
