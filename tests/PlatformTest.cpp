@@ -314,6 +314,39 @@ INSTANTIATE_TEST_SUITE_P(
             "BoundsWidthOnly", [](auto& C) { C.SetBounds(1, 2, Limit + 1, 30); }, {Limit, 30}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+struct TBitmapCase
+{
+    const char* Name;
+    int Width, Height;
+    qreal Ratio;
+    QSize Expected; // of the image, in device pixels
+};
+
+class BitmapSize : public ::testing::TestWithParam<TBitmapCase>
+{
+};
+
+// The last guard: a bitmap sized directly, or by a control that Qt itself resized, allocates
+// no side past what a window can show.
+TEST_P(BitmapSize, ImageStopsAtTheLimit)
+{
+    const TBitmapCase& c = GetParam();
+    TBitmap bitmap;
+    bitmap.SetDevicePixelRatio(c.Ratio);
+    bitmap.SetWidth(c.Width);
+    bitmap.SetHeight(c.Height);
+    EXPECT_EQ(bitmap.Image().size(), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Platform, BitmapSize,
+                         ::testing::Values(TBitmapCase{"Small", 20, 30, 1, {20, 30}},
+                                           TBitmapCase{"SmallAtTwice", 20, 30, 2, {40, 60}},
+                                           TBitmapCase{"TallAtTheLimit", 6, Limit, 1, {6, Limit}},
+                                           TBitmapCase{"TallHuge", 6, 9999999, 1, {6, Limit}},
+                                           TBitmapCase{"WideHuge", 9999999, 4, 1, {Limit, 4}},
+                                           TBitmapCase{"PastOnlyAtTwice", 20000, 3, 2, {Limit, 6}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // ---- The hand-over to the UI thread --------------------------------------------------------
 
 class TBodyThread : public TThread
