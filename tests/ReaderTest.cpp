@@ -8,6 +8,7 @@
 #include <QorWheel/StdCtrls.h>
 
 #include "NamedRows.h"
+#include "RollerProbe.h"
 #include "UnqualifiedNames.h"
 #include "WheelT1.h"
 
@@ -682,6 +683,66 @@ TEST_F(ReaderTest, ScalingStopsASizeAtTheLimit)
     EXPECT_EQ(Form.Probe1->size(), QSize(10 * actual, Qor::MaxWindowSize));
     EXPECT_EQ(Form.size(), QSize(Qor::MaxWindowSize, 20 * actual));
 }
+
+struct TCorpusCase
+{
+    const char* Name;    // a file of the fuzz corpus
+    const char* Message; // empty: it reads
+};
+
+class HugeSizeCorpusTest : public ::testing::TestWithParam<TCorpusCase>
+{
+};
+
+// The inputs that once asked for gigabytes, read as the fuzz target reads them: refused, or read
+// with every roller's image within the limit and all of them within the fuzz replay's
+// allocation limit of 128 MB.
+TEST_P(HugeSizeCorpusTest, ReadsWithinBoundedMemory)
+{
+    RegisterQorWheelClasses();
+    const TCorpusCase& c = GetParam();
+    QFile file(QStringLiteral(QOR_FUZZ_CORPUS "/") + QString::fromLatin1(c.Name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.Name;
+    const QByteArray text = file.readAll();
+    TForm1 form(nullptr, TForm1::TUnread{});
+    std::string message;
+    try {
+        ReadForm(&form, std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                 c.Name);
+    } catch (const EReadError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, c.Message);
+    const QList<TQorRoller*> rollers = form.findChildren<TQorRoller*>();
+    if (message.empty()) {
+        EXPECT_FALSE(rollers.isEmpty());
+    }
+    qsizetype bytes = 0;
+    for (const TQorRoller* roller : rollers) {
+        const QImage& image = TQorRollerProbe::Image(*roller);
+        EXPECT_LE(image.width(), Qor::MaxWindowSize);
+        EXPECT_LE(image.height(), Qor::MaxWindowSize);
+        bytes += image.sizeInBytes();
+    }
+    EXPECT_LT(bytes, qsizetype{128} << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, HugeSizeCorpusTest,
+    ::testing::Values(
+        TCorpusCase{"regress-height-huge.txt",
+                    "regress-height-huge.txt line 4: QorWheel1.Height: 9999999 is out of range: "
+                    "a window is at most 32767 pixels high"},
+        TCorpusCase{"regress-width-huge.txt",
+                    "regress-width-huge.txt line 3: QorWheel1.Width: 9999999 is out of range: a "
+                    "window is at most 32767 pixels wide"},
+        TCorpusCase{"regress-scaled-height-huge.txt", ""}),
+    [](const auto& Info) {
+        std::string name;
+        for (const char* p = Info.param.Name; *p && *p != '.'; ++p)
+            if (*p != '-') name += *p;
+        return name;
+    });
 
 // The values as the description writes them: 'text', [set], (list|of|strings).
 std::vector<std::string> Written(const std::vector<TStoredProperty>& Properties)
