@@ -443,11 +443,13 @@ void TCustomControl::SetTop(int Value)
 }
 
 // The size handler of a writer runs after Qt has finished the change, not inside it, so that
-// a handler that frees the control there returns into our code only.
+// a handler that frees the control there returns into our code only. A size past what a window
+// can have is cut to it: callers that compute sizes keep working, and nothing costs memory in
+// proportion to a size no screen shows.
 void TCustomControl::SetWidth(int Value)
 {
     FResizing = true;
-    resize(Value, height());
+    resize(std::min(Value, Qor::MaxWindowSize), height());
     FResizing = false;
     SizeChanged();
 }
@@ -455,7 +457,7 @@ void TCustomControl::SetWidth(int Value)
 void TCustomControl::SetHeight(int Value)
 {
     FResizing = true;
-    resize(width(), Value);
+    resize(width(), std::min(Value, Qor::MaxWindowSize));
     FResizing = false;
     SizeChanged();
 }
@@ -463,7 +465,8 @@ void TCustomControl::SetHeight(int Value)
 void TCustomControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     FResizing = true;
-    setGeometry(ALeft, ATop, AWidth, AHeight);
+    setGeometry(ALeft, ATop, std::min(AWidth, Qor::MaxWindowSize),
+                std::min(AHeight, Qor::MaxWindowSize));
     FResizing = false;
     SizeChanged();
 }

@@ -635,9 +635,12 @@ void TBitmap::Resize()
         FImage = QImage();
         return;
     }
+    // No window shows more than this, so a larger size asks for memory nobody sees.
+    const auto side = [dpr](int Logical) {
+        return static_cast<int>(std::min<qreal>(std::ceil(Logical * dpr), Qor::MaxWindowSize));
+    };
     // Opaque: copied as it is, and text comes out on it as on any other image.
-    FImage = QImage(static_cast<int>(std::ceil(FWidth * dpr)),
-                    static_cast<int>(std::ceil(FHeight * dpr)), QImage::Format_RGB32);
+    FImage = QImage(side(FWidth), side(FHeight), QImage::Format_RGB32);
     FImage.setDevicePixelRatio(dpr);
     FImage.fill(Qt::black);
 }

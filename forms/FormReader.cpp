@@ -734,6 +734,13 @@ void TReader::ApplyProperty(QObject* Instance, const std::string& Owner,
     if (!writer.isWritable()) Fail(Property.Line, where, "the property is read-only");
     if (ReferComponent(target, writer, Property, where, false)) return;
     const QVariant value = Convert(writer, Property, where);
+    // The writers would cut such a size quietly; a description that asks for it is wrong.
+    if (qobject_cast<QWidget*>(target) && (name == "Width" || name == "Height") &&
+        value.toLongLong() > Qor::MaxWindowSize)
+        Fail(Property.Line, where,
+             Property.Value.Text + " is out of range: a window is at most " +
+                 std::to_string(Qor::MaxWindowSize) + " pixels " +
+                 (name == "Width" ? "wide" : "high"));
     bool written = false;
     try {
         written = writer.write(target, value);

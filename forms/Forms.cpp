@@ -98,7 +98,10 @@ void TForm::FitOuterSize()
     if (!FOuterSize.isValid()) return;
     // Until the window manager has framed the window, the frame counts as nothing.
     const QSize frame = frameGeometry().size() - geometry().size();
-    resize((FOuterSize - frame).expandedTo(QSize(1, 1)));
+    // Cut as a control's size is: no window can be larger.
+    resize((FOuterSize - frame)
+               .expandedTo(QSize(1, 1))
+               .boundedTo(QSize(Qor::MaxWindowSize, Qor::MaxWindowSize)));
     FOuterFitted = !frame.isNull();
 }
 

@@ -3,7 +3,8 @@
 #   plain  g++, optimised: every test, the examples, the consumer test, the benchmarks built
 #          (never run), and the reference;
 #   asan   clang with AddressSanitizer + UndefinedBehaviorSanitizer and libFuzzer's coverage:
-#          every test again, and the form reader's fuzz target replaying its corpus;
+#          every test again, and the form reader's fuzz target replaying its corpus within a
+#          memory limit;
 #   tsan   g++ with ThreadSanitizer: the timing thread, the layer's hand-over, the stress test.
 # Each phase prints its time; the last line names each tree and how many tests it ran.
 set -euo pipefail

@@ -1,5 +1,5 @@
-// The platform layer: ownership, component state, fonts, lines, the hand-over between threads
-// and the tick count.
+// The platform layer: ownership, component state, fonts, lines, the largest sizes, the hand-over
+// between threads and the tick count.
 #include <QorWheel/Classes.h>
 #include <QorWheel/Controls.h>
 #include <QorWheel/Graphics.h>
@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -275,6 +276,76 @@ INSTANTIATE_TEST_SUITE_P(
                       TLineCase{"Diagonal", 1, 1, 9, 9}, TLineCase{"Shallow", 0, 0, 10, 3},
                       TLineCase{"SteepBack", 10, 0, 7, 10}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- Sizes past what a window can have -----------------------------------------------------
+
+constexpr int Limit = Qor::MaxWindowSize;
+
+struct TWriterCase
+{
+    const char* Name;
+    std::function<void(TCustomControl&)> Write; // on a control of 50 x 24
+    QSize Expected;
+};
+
+class SizeWriter : public ::testing::TestWithParam<TWriterCase>
+{
+};
+
+// Qt takes sizes up to 16 777 215, and a control's back buffer followed them into gigabytes.
+TEST_P(SizeWriter, CutsASizePastTheLimit)
+{
+    TCustomControl control(nullptr, nullptr);
+    control.SetBounds(0, 0, 50, 24);
+    GetParam().Write(control);
+    EXPECT_EQ(control.size(), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Platform, SizeWriter,
+    ::testing::Values(
+        TWriterCase{"WidthAtTheLimit", [](auto& C) { C.SetWidth(Limit); }, {Limit, 24}},
+        TWriterCase{"WidthPast", [](auto& C) { C.SetWidth(Limit + 1); }, {Limit, 24}},
+        TWriterCase{"HeightAtTheLimit", [](auto& C) { C.SetHeight(Limit); }, {50, Limit}},
+        TWriterCase{"HeightHuge", [](auto& C) { C.SetHeight(9999999); }, {50, Limit}},
+        TWriterCase{
+            "BoundsHuge", [](auto& C) { C.SetBounds(1, 2, 9999999, 9999999); }, {Limit, Limit}},
+        TWriterCase{
+            "BoundsWidthOnly", [](auto& C) { C.SetBounds(1, 2, Limit + 1, 30); }, {Limit, 30}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct TBitmapCase
+{
+    const char* Name;
+    int Width, Height;
+    qreal Ratio;
+    QSize Expected; // of the image, in device pixels
+};
+
+class BitmapSize : public ::testing::TestWithParam<TBitmapCase>
+{
+};
+
+// The last guard: a bitmap sized directly, or by a control that Qt itself resized, allocates
+// no side past what a window can show.
+TEST_P(BitmapSize, ImageStopsAtTheLimit)
+{
+    const TBitmapCase& c = GetParam();
+    TBitmap bitmap;
+    bitmap.SetDevicePixelRatio(c.Ratio);
+    bitmap.SetWidth(c.Width);
+    bitmap.SetHeight(c.Height);
+    EXPECT_EQ(bitmap.Image().size(), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Platform, BitmapSize,
+                         ::testing::Values(TBitmapCase{"Small", 20, 30, 1, {20, 30}},
+                                           TBitmapCase{"SmallAtTwice", 20, 30, 2, {40, 60}},
+                                           TBitmapCase{"TallAtTheLimit", 6, Limit, 1, {6, Limit}},
+                                           TBitmapCase{"TallHuge", 6, 9999999, 1, {6, Limit}},
+                                           TBitmapCase{"WideHuge", 9999999, 4, 1, {Limit, 4}},
+                                           TBitmapCase{"PastOnlyAtTwice", 20000, 3, 2, {Limit, 6}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- The hand-over to the UI thread --------------------------------------------------------
 

@@ -7,6 +7,8 @@
 #include <QorWheel/QorWheelForms.h>
 #include <QorWheel/StdCtrls.h>
 
+#include "NamedRows.h"
+#include "RollerProbe.h"
 #include "UnqualifiedNames.h"
 #include "WheelT1.h"
 
@@ -621,6 +623,126 @@ INSTANTIATE_TEST_SUITE_P(
                     "Probe.txt line 3: QorWheel1.DecimalDigits: TQorWheel cannot show more "
                     "than 64 digits"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+struct TSizeCase
+{
+    const char* Name;
+    const char* FormValues;
+    const char* ProbeValues;
+    const char* Message; // empty: the description reads
+};
+
+class WindowSizeTest : public ReaderTest, public ::testing::WithParamInterface<TSizeCase>
+{
+};
+
+// Qt takes sizes up to 16 777 215; a stored one past what a window can have is the
+// description's fault, and the reader says so where it stands.
+TEST_P(WindowSizeTest, RefusesASizeNoWindowCanHave)
+{
+    const TSizeCase& c = GetParam();
+    std::string message;
+    try {
+        Read(std::string("object ProbeForm: TProbeForm\n") + c.FormValues +
+             "  object Probe1: TProbe\n" + c.ProbeValues + "  end\nend\n");
+    } catch (const EReadError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, c.Message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowSizeTest,
+    ::testing::Values(
+        TSizeCase{"WidthAtTheLimit", "", "    Width = 32767\n", ""},
+        TSizeCase{"WidthOneMore", "", "    Width = 32768\n",
+                  "Probe.txt line 3: Probe1.Width: 32768 is out of range: a window is at most "
+                  "32767 pixels wide"},
+        TSizeCase{"HeightHuge", "", "    Width = 20\n    Height = 9999999\n",
+                  "Probe.txt line 4: Probe1.Height: 9999999 is out of range: a window is at "
+                  "most 32767 pixels high"},
+        TSizeCase{"HeightInHex", "", "    Height = $FFFFFF\n",
+                  "Probe.txt line 3: Probe1.Height: $FFFFFF is out of range: a window is at "
+                  "most 32767 pixels high"},
+        TSizeCase{"FormHeight", "  Height = 40000\n", "",
+                  "Probe.txt line 2: ProbeForm.Height: 40000 is out of range: a window is at "
+                  "most 32767 pixels high"},
+        // A font's height is no window's: its own writer decides.
+        TSizeCase{"FontHeight", "", "    Font.Height = 40000\n", ""},
+        TSizeCase{"NegativeWidthAsBefore", "", "    Width = -5\n", ""}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Scaling for the font's text height comes after the reader's look at the stored values: the
+// writers cut what it makes of a size near the limit.
+TEST_F(ReaderTest, ScalingStopsASizeAtTheLimit)
+{
+    const int actual = Form.ActualTextHeight();
+    ASSERT_GT(actual, 1);
+    Read("object ProbeForm: TProbeForm\n Width = 32767\n Height = 20\n TextHeight = 1\n"
+         " object Probe1: TProbe\n  Width = 10\n  Height = 32767\n end\nend\n");
+    EXPECT_EQ(Form.Probe1->size(), QSize(10 * actual, Qor::MaxWindowSize));
+    EXPECT_EQ(Form.size(), QSize(Qor::MaxWindowSize, 20 * actual));
+}
+
+struct TCorpusCase
+{
+    const char* Name;    // a file of the fuzz corpus
+    const char* Message; // empty: it reads
+};
+
+class HugeSizeCorpusTest : public ::testing::TestWithParam<TCorpusCase>
+{
+};
+
+// The inputs that once asked for gigabytes, read as the fuzz target reads them: refused, or read
+// with every roller's image within the limit and all of them within the fuzz replay's
+// allocation limit of 128 MB.
+TEST_P(HugeSizeCorpusTest, ReadsWithinBoundedMemory)
+{
+    RegisterQorWheelClasses();
+    const TCorpusCase& c = GetParam();
+    QFile file(QStringLiteral(QOR_FUZZ_CORPUS "/") + QString::fromLatin1(c.Name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.Name;
+    const QByteArray text = file.readAll();
+    TForm1 form(nullptr, TForm1::TUnread{});
+    std::string message;
+    try {
+        ReadForm(&form, std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                 c.Name);
+    } catch (const EReadError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, c.Message);
+    const QList<TQorRoller*> rollers = form.findChildren<TQorRoller*>();
+    if (message.empty()) {
+        EXPECT_FALSE(rollers.isEmpty());
+    }
+    qsizetype bytes = 0;
+    for (const TQorRoller* roller : rollers) {
+        const QImage& image = TQorRollerProbe::Image(*roller);
+        EXPECT_LE(image.width(), Qor::MaxWindowSize);
+        EXPECT_LE(image.height(), Qor::MaxWindowSize);
+        bytes += image.sizeInBytes();
+    }
+    EXPECT_LT(bytes, qsizetype{128} << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, HugeSizeCorpusTest,
+    ::testing::Values(
+        TCorpusCase{"regress-height-huge.txt",
+                    "regress-height-huge.txt line 4: QorWheel1.Height: 9999999 is out of range: "
+                    "a window is at most 32767 pixels high"},
+        TCorpusCase{"regress-width-huge.txt",
+                    "regress-width-huge.txt line 3: QorWheel1.Width: 9999999 is out of range: a "
+                    "window is at most 32767 pixels wide"},
+        TCorpusCase{"regress-scaled-height-huge.txt", ""}),
+    [](const auto& Info) {
+        std::string name;
+        for (const char* p = Info.param.Name; *p && *p != '.'; ++p)
+            if (*p != '-') name += *p;
+        return name;
+    });
 
 // The values as the description writes them: 'text', [set], (list|of|strings).
 std::vector<std::string> Written(const std::vector<TStoredProperty>& Properties)

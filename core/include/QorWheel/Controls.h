@@ -208,13 +208,13 @@ public:
     void SetTop(int Value);
     /// The width in pixels.
     int Width() const { return width(); }
-    /// Sets the width; the size handler (WMSize) runs after it.
+    /// Sets the width, cut to Qor::MaxWindowSize; the size handler (WMSize) runs after it.
     void SetWidth(int Value);
     /// The height in pixels.
     int Height() const { return height(); }
-    /// Sets the height; the size handler (WMSize) runs after it.
+    /// Sets the height, cut to Qor::MaxWindowSize; the size handler (WMSize) runs after it.
     void SetHeight(int Value);
-    /// Moves and sizes the control at once.
+    /// Moves and sizes the control at once, its sides cut to Qor::MaxWindowSize.
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
     /// The whole control, in its own coordinates.
     TRect ClientRect() const { return TRect{0, 0, width(), height()}; }

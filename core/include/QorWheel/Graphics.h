@@ -23,6 +23,12 @@ class QPainter;
 class QPaintDevice;
 class TGlyphSet;
 
+namespace Qor {
+/// The largest width or height of a window, in pixels: X11 carries coordinates as signed 16-bit
+/// values. The size writers of controls and forms go no further, and no off-screen image does.
+inline constexpr int MaxWindowSize = 32767;
+} // namespace Qor
+
 /// A colour as $00BBGGRR; values with the top bit set name a system colour of the palette.
 using TColor = std::uint32_t;
 
@@ -239,7 +245,8 @@ private:
     std::shared_ptr<TGlyphSet> FGlyphs;
 };
 
-/// An off-screen canvas: Width and Height in logical pixels, the image in device pixels.
+/// An off-screen canvas: Width and Height in logical pixels, the image in device pixels, and
+/// no side of it more than Qor::MaxWindowSize.
 class QORWHEEL_EXPORT TBitmap
 {
 public:
