@@ -58,7 +58,8 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
 class QorOdometer::Private : public QorRollController::Face
 {
 public:
-    explicit Private(QorOdometer* q) : q(q), roll(this, "QorOdometer", QorRollController::Naming::Cpp)
+    explicit Private(QorOdometer* q)
+        : q(q), roll(this, "QorOdometer", QorRollController::Naming::Cpp)
     {
     }
 
@@ -82,6 +83,7 @@ public:
     QString announced;
     QSize content; // the size hint's line, without frame and margins
     std::shared_ptr<const QorGlyphAtlas> glyphs;
+    QorNumberFormat glyphsFormat;   // what glyphs was drawn for
     QVector<QorRollColumn> columns; // kept from frame to frame, so that frames reuse their room
     QorRollFrame frame;
 };
@@ -101,7 +103,11 @@ const QorGlyphAtlas& QorOdometer::Private::atlas(qreal ratio)
 {
     const QColor color = q->palette().color(q->foregroundRole());
     const QorGlyphAtlas::Look look{q->font(), color, roll.fractionColor(), ratio};
-    if (!glyphs || !(glyphs->look() == look)) glyphs = QorGlyphAtlas::find(look, roll.format());
+    // A new prefix, suffix or locale brings characters that the old atlas never drew.
+    if (!glyphs || !(glyphs->look() == look) || glyphsFormat != roll.format()) {
+        glyphs = QorGlyphAtlas::find(look, roll.format());
+        glyphsFormat = roll.format();
+    }
     return *glyphs;
 }
 
@@ -123,8 +129,8 @@ void QorOdometer::Private::drawNumber(QPainter& painter)
     roll.frame(columns);
     const QRectF area = q->contentsRect();
     const QSizeF line(QorRollFrame::widthOf(columns, glyphs), glyphs.lineHeight());
-    const QPointF at = QorRollFrame::origin(
-        line, area, QStyle::visualAlignment(q->layoutDirection(), alignment));
+    const QPointF at =
+        QorRollFrame::origin(line, area, QStyle::visualAlignment(q->layoutDirection(), alignment));
     frame.layout(columns, glyphs, at, area);
     drawQuads(painter);
 }
