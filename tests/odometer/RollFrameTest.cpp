@@ -204,6 +204,7 @@ const AffixCase AffixCases[] = {
     {"RiyalPrefix", "ar_SA", "ر.س ", ""},      {"RiyalSuffix", "ar_SA", "", " ر.س"},
     {"ShekelSignPrefix", "he_IL", "₪ ", ""},   {"ShekelSignSuffix", "he_IL", "", " ₪"},
     {"ShekelWordPrefix", "he_IL", "ש״ח ", ""}, {"ShekelWordSuffix", "he_IL", "", " ש״ח"},
+    {"CelsiusSuffix", "en_US", "", " °C"},
 };
 
 INSTANTIATE_TEST_SUITE_P(RightToLeft, RollFrameAffix, ::testing::ValuesIn(AffixCases),
