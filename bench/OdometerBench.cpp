@@ -9,12 +9,15 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QVariantAnimation>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformintegration.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -192,20 +195,70 @@ void BM_OdometerFrameVsLabel(benchmark::State& State)
 }
 BENCHMARK(BM_OdometerFrameVsLabel)->MinTime(2.0);
 
+// Counts its paints.
+class TCountedLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    int Paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override
+    {
+        ++Paints;
+        QLabel::paintEvent(Event);
+    }
+};
+
+// What one side of a comparison did over its turns.
+struct TTurns
+{
+    double Cpu = 0, Wall = 0;
+    long Paints = 0;
+    int Least = 0;
+};
+
+// Shows Window for Ms with Start run at once, and adds what the process spent and how often
+// each of Widgets painted.
+template <typename TCounted>
+void Turn(QWidget& Window, const std::vector<TCounted*>& Widgets,
+          const std::function<void()>& Start, int Ms, TTurns& Turns)
+{
+    if (!Bench::Show(Window)) return;
+    Start();
+    for (TCounted* widget : Widgets)
+        widget->Paints = 0;
+    const double cpu0 = Bench::CpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    Bench::RunFor(Ms);
+    Turns.Wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    Turns.Cpu += Bench::CpuSeconds() - cpu0;
+    int least = Widgets.front()->Paints;
+    for (TCounted* widget : Widgets) {
+        least = std::min(least, widget->Paints);
+        Turns.Paints += widget->Paints;
+    }
+    Turns.Least += least;
+    Window.hide();
+    Bench::RunFor(100);
+}
+
 // A hundred eight-digit counters in one window, each counting on to a new value the moment it
-// settles, for five seconds on Qt's real animation timer: frames a second each, and the
-// process's CPU time over the wall time (cores).
+// settles, on Qt's real animation timer, against a hundred QLabels in another window whose text
+// a running animation changes at every tick: turn about, frames a second each, and the process's
+// CPU time over the wall time (cores) of each side.
 void BM_HundredOdometersCounting(benchmark::State& State)
 {
     constexpr int count = 100;
-    constexpr int seconds = 5;
+    constexpr int turnMs = 2500;
+    constexpr int rounds = 2;
     for (auto _ : State) {
-        QWidget window;
-        auto* grid = new QGridLayout(&window);
+        QWidget odometerWindow;
+        auto* grid = new QGridLayout(&odometerWindow);
         grid->setSpacing(2);
         std::vector<TCountedOdometer*> odometers;
         for (int i = 0; i < count; ++i) {
-            auto* odometer = new TCountedOdometer(&window);
+            auto* odometer = new TCountedOdometer(&odometerWindow);
             odometer->setFont(BenchFont());
             odometer->setDigitCount(8);
             odometer->setCounting(true);
@@ -221,27 +274,54 @@ void BM_HundredOdometersCounting(benchmark::State& State)
             grid->addWidget(odometer, i / 10, i % 10);
             odometers.push_back(odometer);
         }
-        if (!Bench::Show(window)) State.SkipWithError("no window");
-        for (TCountedOdometer* odometer : odometers) {
-            odometer->setValue(odometer->value() + 5000);
-            odometer->Paints = 0;
+        QWidget labelWindow;
+        auto* labelGrid = new QGridLayout(&labelWindow);
+        labelGrid->setSpacing(2);
+        std::vector<TCountedLabel*> labels;
+        for (int i = 0; i < count; ++i) {
+            auto* label = new TCountedLabel(&labelWindow);
+            label->setFont(BenchFont());
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            label->setText(QStringLiteral("00000000"));
+            labelGrid->addWidget(label, i / 10, i % 10);
+            labels.push_back(label);
         }
-        const double cpu0 = Bench::CpuSeconds();
-        const auto wall0 = std::chrono::steady_clock::now();
-        Bench::RunFor(seconds * 1000);
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-        const double cpu = Bench::CpuSeconds() - cpu0;
-        int least = odometers.front()->Paints;
-        long total = 0;
-        for (TCountedOdometer* odometer : odometers) {
-            least = std::min(least, odometer->Paints);
-            total += odometer->Paints;
+        // A new text for every label at each tick of Qt's animation timer, as a frame is new.
+        QVariantAnimation ticks;
+        ticks.setStartValue(0.0);
+        ticks.setEndValue(1.0);
+        ticks.setDuration(1000);
+        ticks.setLoopCount(-1);
+        long tick = 0;
+        QObject::connect(&ticks, &QVariantAnimation::valueChanged, &labelWindow, [&] {
+            ++tick;
+            for (int i = 0; i < count; ++i)
+                labels[i]->setText(QStringLiteral("%1").arg((1234567L * i + tick * 37) % 100000000,
+                                                            8, 10, QLatin1Char('0')));
+        });
+
+        TTurns odometerTurns, labelTurns;
+        for (int round = 0; round < rounds; ++round) {
+            Turn(
+                odometerWindow, odometers,
+                [&] {
+                    for (TCountedOdometer* odometer : odometers)
+                        odometer->setValue(odometer->value() + 5000);
+                },
+                turnMs, odometerTurns);
+            Turn(
+                labelWindow, labels, [&] { ticks.start(); }, turnMs, labelTurns);
+            ticks.stop();
         }
-        State.SetIterationTime(wall);
-        State.counters["fps_each"] = static_cast<double>(total) / count / wall;
-        State.counters["fps_least"] = least / wall;
-        State.counters["cores"] = cpu / wall;
+        State.SetIterationTime(odometerTurns.Wall + labelTurns.Wall);
+        State.counters["fps_each"] = odometerTurns.Paints / double(count) / odometerTurns.Wall;
+        State.counters["fps_least"] = odometerTurns.Least / odometerTurns.Wall;
+        State.counters["cores"] = odometerTurns.Cpu / odometerTurns.Wall;
+        State.counters["label_fps_each"] = labelTurns.Paints / double(count) / labelTurns.Wall;
+        State.counters["label_cores"] = labelTurns.Cpu / labelTurns.Wall;
+        // CPU per frame drawn, the odometers' over the labels'.
+        State.counters["cpu_per_frame_ratio"] =
+            (odometerTurns.Cpu / odometerTurns.Paints) / (labelTurns.Cpu / labelTurns.Paints);
     }
 }
 BENCHMARK(BM_HundredOdometersCounting)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);

@@ -1,5 +1,7 @@
-// 100 Odometer items counting without pause against 100 Text items whose text changes every
-// frame, side by side in one run and one window: the CPU that the whole process (render thread
+// 100 (and 200) Odometer items counting without pause against as many Text items whose text
+// changes every frame, and against the rolling readout that a QML developer writes by hand (per
+// digit a clipped Item over a Column of ten Text items, its y bound to an animated value), side by
+// side in one run and one window: the CPU that the whole process (render thread
 // included) spends per frame, and the frames per second. A third turn measures the floor that
 // both share: the same Text items, their text unchanged, only repainted at every frame (their
 // colour flips between two that look the same), so that what each side costs beyond drawing
@@ -28,7 +30,6 @@ Q_IMPORT_QML_PLUGIN(QorWheelPlugin)
 
 namespace {
 
-constexpr int Count = 100;
 constexpr int RoundMs = 2000;
 constexpr int Rounds = 3;
 
@@ -41,7 +42,7 @@ Grid {
     columns: 10
     spacing: 4
     Repeater {
-        model: 100
+        model: %1
         Odometer {
             width: 96; height: 28
             font.family: "DejaVu Sans Mono"; font.pixelSize: 18
@@ -62,11 +63,52 @@ Grid {
     columns: 10
     spacing: 4
     Repeater {
-        model: 100
+        model: %1
         Text {
             width: 96; height: 28
             horizontalAlignment: Text.AlignRight
             font.family: "DejaVu Sans Mono"; font.pixelSize: 18
+        }
+    }
+})";
+
+// The readout written by hand: eight clipped wheels of ten Text items each, the units wheel
+// turning with an animated value and every other one stepping as the digit right of it carries.
+const char* const HandScene = R"(
+import QtQuick
+Grid {
+    columns: 10
+    spacing: 4
+    Repeater {
+        model: %1
+        Item {
+            id: cell
+            width: 96; height: 28
+            property real value: 0
+            NumberAnimation on value {
+                from: index * 1234567; to: index * 1234567 + 4440
+                duration: 60000; loops: Animation.Infinite
+            }
+            Row {
+                anchors.right: parent.right
+                Repeater {
+                    model: 8
+                    Item {
+                        width: 11; height: 28; clip: true
+                        readonly property real turns: cell.value / Math.pow(10, 7 - index)
+                        Column {
+                            y: -28 * (index === 7 ? parent.turns % 10 : Math.floor(parent.turns) % 10)
+                            Repeater {
+                                model: 10
+                                Text {
+                                    height: 28; text: index
+                                    font.family: "DejaVu Sans Mono"; font.pixelSize: 18
+                                }
+                            }
+                        }
+                    }
+                }
+            }
         }
     }
 })";
@@ -86,10 +128,10 @@ struct Measure
 class Scene
 {
 public:
-    Scene(QQmlEngine& engine, QQuickWindow& window, const char* qml)
+    Scene(QQmlEngine& engine, QQuickWindow& window, const char* qml, int count)
     {
         QQmlComponent component(&engine);
-        component.setData(qml, QUrl());
+        component.setData(QString::fromLatin1(qml).arg(count).toUtf8(), QUrl());
         root.reset(qobject_cast<QQuickItem*>(component.create()));
         if (!root) qFatal("%s", qPrintable(component.errorString()));
         root->setParentItem(window.contentItem());
@@ -142,10 +184,12 @@ void BM_OdometersAgainstTexts(benchmark::State& state)
 {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral(QOR_QML_DIR));
+    const int count = int(state.range(0));
     QQuickWindow window;
-    window.resize(1000, 330);
-    Scene odometers(engine, window, OdometerScene);
-    Scene texts(engine, window, TextScene);
+    window.resize(1000, count / 10 * 32 + 10);
+    Scene odometers(engine, window, OdometerScene, count);
+    Scene texts(engine, window, TextScene, count);
+    Scene hands(engine, window, HandScene, count);
     std::atomic<long> swapped{0};
     // Counted on the render thread, where a frame ends.
     QObject::connect(
@@ -156,29 +200,39 @@ void BM_OdometersAgainstTexts(benchmark::State& state)
         return;
     }
 
-    Measure odometer, text, floor;
+    Measure odometer, text, floor, hand;
     for (auto _ : state) {
         for (int round = 0; round < Rounds; ++round) {
             odometer.add(run(window, odometers, Writes::Nothing, swapped));
             text.add(run(window, texts, Writes::Text, swapped));
             floor.add(run(window, texts, Writes::Colour, swapped));
+            hand.add(run(window, hands, Writes::Nothing, swapped));
         }
-        state.SetIterationTime(odometer.wallSeconds + text.wallSeconds + floor.wallSeconds);
+        state.SetIterationTime(odometer.wallSeconds + text.wallSeconds + floor.wallSeconds +
+                               hand.wallSeconds);
     }
     const auto perFrameMs = [](const Measure& m) { return 1000 * m.cpuSeconds / m.frames; };
     state.counters["odometer_cpu_ms_per_frame"] = perFrameMs(odometer);
     state.counters["text_cpu_ms_per_frame"] = perFrameMs(text);
     state.counters["floor_cpu_ms_per_frame"] = perFrameMs(floor);
+    state.counters["hand_cpu_ms_per_frame"] = perFrameMs(hand);
+    state.counters["cpu_ratio_vs_hand"] = perFrameMs(odometer) / perFrameMs(hand);
     state.counters["cpu_ratio"] = perFrameMs(odometer) / perFrameMs(text); // goal: at most 0.5
     // What each side costs above repainting its pixels.
     state.counters["cpu_ratio_above_floor"] =
         (perFrameMs(odometer) - perFrameMs(floor)) / (perFrameMs(text) - perFrameMs(floor));
     state.counters["odometer_fps"] = odometer.frames / odometer.wallSeconds;
     state.counters["text_fps"] = text.frames / text.wallSeconds;
+    state.counters["hand_fps"] = hand.frames / hand.wallSeconds;
     state.SetLabel(window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software
                        ? "software"
                        : "rhi");
 }
-BENCHMARK(BM_OdometersAgainstTexts)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_OdometersAgainstTexts)
+    ->Arg(100)
+    ->Arg(200)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace

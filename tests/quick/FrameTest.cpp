@@ -2,10 +2,12 @@
 // the middle of a roll shows the glyphs where the roll model puts them, and a new value is
 // heard once, when it stands.
 #include "ProgramClock.h"
+#include "odometer/FrameInk.h"
 
 #include <QorWheel/QorRollModel.h>
 
 #include <QAccessible>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -192,6 +194,140 @@ TEST_F(OdometerWindow, FractionColour)
     EXPECT_TRUE(has(w * 3 / 5, w, red));
     EXPECT_FALSE(has(w * 3 / 5, w, blue));
 }
+
+// The item in a row between two coloured rectangles, drawn above them, as wide as its line:
+// while a number reflows it inks only the places of the frame that it draws, and neither
+// neighbour loses a pixel.
+class OdometerInRow : public ::testing::TestWithParam<Reflow>
+{
+protected:
+    static constexpr int Duration = 480;
+    static constexpr int Steps = 24;
+
+    void SetUp() override
+    {
+        engine.addImportPath(QStringLiteral(QOR_QML_DIR));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import QorWheel
+            Row {
+                x: 10; y: 10
+                Rectangle { width: 30; height: 40; color: "#ff0000" }
+                Odometer {
+                    z: 1; height: 40
+                    font.family: "DejaVu Sans"; font.pixelSize: 20
+                    color: "black"
+                    easing.type: Easing.Linear
+                }
+                Rectangle { width: 30; height: 40; color: "#0000ff" }
+            })",
+                          QUrl());
+        row.reset(qobject_cast<QQuickItem*>(component.create()));
+        ASSERT_TRUE(row) << qPrintable(component.errorString());
+        const auto children = row->childItems();
+        left = children[0];
+        item = children[1];
+        right = children[2];
+        const Reflow& reflow = GetParam();
+        const QorNumberFormat format = reflow.format();
+        item->setProperty("locale", format.locale);
+        item->setProperty("decimals", format.decimals);
+        item->setProperty("groupSeparatorShown", format.groupSeparatorShown);
+        item->setProperty("prefix", format.prefix);
+        item->setProperty("suffix", format.suffix);
+        item->setProperty("duration", Duration);
+        item->setProperty("animated", false);
+        item->setProperty("value", reflow.from);
+        item->setProperty("animated", true);
+        twin.roll.setLocale(format.locale);
+        twin.roll.setDecimals(format.decimals);
+        twin.roll.setGroupSeparatorShown(format.groupSeparatorShown);
+        twin.roll.setPrefix(format.prefix);
+        twin.roll.setSuffix(format.suffix);
+        twin.roll.setDuration(Duration);
+        twin.roll.setEasingCurve(QEasingCurve::Linear);
+        twin.roll.setAnimated(false);
+        twin.roll.setValue(reflow.from);
+        twin.roll.setAnimated(true);
+        window.setColor(Qt::white);
+        window.resize(400, 60);
+        row->setParentItem(window.contentItem());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // The pixels wholly inside a rectangle of the row, in window pixels.
+    static QRect Inside(const QQuickItem* rectangle)
+    {
+        const QRectF r = rectangle->mapRectToScene(rectangle->boundingRect());
+        return QRect(QPoint(int(std::ceil(r.left())), int(std::ceil(r.top()))),
+                     QPoint(int(std::floor(r.right())) - 1, int(std::floor(r.bottom())) - 1));
+    }
+
+    // Whether every pixel of area in frame is colour.
+    static bool Untouched(const QImage& frame, const QRect& area, QRgb colour)
+    {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if ((frame.pixel(x, y) & 0xffffff) != (colour & 0xffffff)) return false;
+        return true;
+    }
+
+    QQuickWindow window;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickItem> row;
+    QQuickItem* left = nullptr;
+    QQuickItem* item = nullptr;
+    QQuickItem* right = nullptr;
+    TwinRoll twin;
+};
+
+TEST_P(OdometerInRow, InksOnlyItsPlacesAndLeavesItsNeighboursAlone)
+{
+    const Reflow& reflow = GetParam();
+    for (const bool counting : {false, true}) {
+        // Counting runs the reflow back, through every number between.
+        const double target = counting ? reflow.from : reflow.to;
+        item->setProperty("counting", counting);
+        item->setProperty("value", target);
+        twin.roll.setCounting(counting);
+        twin.roll.setValue(target);
+        for (int step = 1; step <= Steps; ++step) {
+            Clock->advance(Duration / Steps);
+            const QImage frame = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+            const QorGlyphAtlas::Look look{item->property("font").value<QFont>(),
+                                           Qt::black,
+                                           {},
+                                           window.effectiveDevicePixelRatio()};
+            // A neighbour at a fractional x blends its edge column with the window's white.
+            QVector<QRectF> allowed{left->mapRectToScene(left->boundingRect()),
+                                    right->mapRectToScene(right->boundingRect())};
+            for (const QRectF& place :
+                 twin.places(look, QRectF(0, 0, item->width(), item->height()),
+                             Qt::AlignRight | Qt::AlignVCenter))
+                allowed.append(item->mapRectToScene(place));
+            const std::string at =
+                std::string(counting ? "counting" : "rolling") + ", step " + std::to_string(step);
+            const Ink ink = InkOf(frame, allowed, qRgb(255, 255, 255));
+            ASSERT_EQ(ink.outside, 0) << at << ": ink outside the places, first at "
+                                      << ink.firstOutside.x() << "," << ink.firstOutside.y();
+            EXPECT_GT(ink.inside, 0);
+            ASSERT_TRUE(Untouched(frame, Inside(left), qRgb(255, 0, 0))) << at;
+            ASSERT_TRUE(Untouched(frame, Inside(right), qRgb(0, 0, 255))) << at;
+            const QString folder = qEnvironmentVariable("QOR_FRAMES_DIR");
+            if (!folder.isEmpty() && (step == Steps / 3 || step == Steps / 2))
+                frame.save(QDir(folder).filePath(QStringLiteral("item-%1-%2-%3.png")
+                                                     .arg(QLatin1String(reflow.name))
+                                                     .arg(counting ? "count" : "roll")
+                                                     .arg(step)));
+        }
+        Clock->advance(Duration);
+        ASSERT_FALSE(item->property("animating").toBool());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reflows, OdometerInRow, ::testing::ValuesIn(Reflows), PrintReflow);
 
 std::vector<QAccessible::Event>* Told = nullptr;
 QObject* Watched = nullptr;
