@@ -63,7 +63,11 @@ public:
     {
     }
 
-    void rollRepaint() override { q->update(); }
+    void rollRepaint() override
+    {
+        framed = false;
+        q->update();
+    }
     void rollWidthChanged() override { updateSizeHint(); }
     bool rollMayMove() const override
     {
@@ -73,6 +77,8 @@ public:
     void rollAnnounce() override;
 
     const QorGlyphAtlas& atlas(qreal ratio);
+    void lookChanged();
+    const QVector<QorRollColumn>& shown();
     void updateSizeHint();
     void drawNumber(QPainter& painter);
     void drawQuads(QPainter& painter) const;
@@ -83,7 +89,10 @@ public:
     QString announced;
     QSize content; // the size hint's line, without frame and margins
     std::shared_ptr<const QorGlyphAtlas> glyphs;
+    bool lookStale = true;          // font, palette or colours changed since glyphs was found
     QVector<QorRollColumn> columns; // kept from frame to frame, so that frames reuse their room
+    bool framed = false;            // columns and lineWidth hold the picture on screen now
+    qreal lineWidth = 0;
     QorRollFrame frame;
 };
 
@@ -98,22 +107,45 @@ void QorOdometer::Private::rollAnnounce()
 }
 
 // The atlas of the widget's look: shared with every odometer of the same font, colours and format.
+// Asked twice a frame, so the look is only built again once something changed it.
 const QorGlyphAtlas& QorOdometer::Private::atlas(qreal ratio)
 {
+    if (!lookStale && glyphs && glyphs->look().devicePixelRatio == ratio &&
+        glyphs->holds(roll.format()))
+        return *glyphs;
     const QColor color = q->palette().color(q->foregroundRole());
     const QorGlyphAtlas::Look look{q->font(), color, roll.fractionColor(), ratio};
     if (!glyphs || !glyphs->serves(look, roll.format()))
         glyphs = QorGlyphAtlas::find(look, roll.format());
+    lookStale = false;
     return *glyphs;
+}
+
+void QorOdometer::Private::lookChanged()
+{
+    lookStale = true;
+    framed = false;
+    updateSizeHint();
+    q->update();
+}
+
+// The columns on screen now, worked out once for the size hint and the paint of a frame.
+const QVector<QorRollColumn>& QorOdometer::Private::shown()
+{
+    if (!framed) {
+        roll.frame(columns);
+        lineWidth = QorRollFrame::widthOf(columns, *glyphs);
+        framed = true;
+    }
+    return columns;
 }
 
 // The line as wide as it is on screen now: a layout follows a roll from the old width to the new.
 void QorOdometer::Private::updateSizeHint()
 {
     const QorGlyphAtlas& glyphs = atlas(q->devicePixelRatioF());
-    roll.frame(columns);
-    const QSize size(int(std::ceil(QorRollFrame::widthOf(columns, glyphs))),
-                     int(std::ceil(glyphs.lineHeight())));
+    shown();
+    const QSize size(int(std::ceil(lineWidth)), int(std::ceil(glyphs.lineHeight())));
     if (size == content) return;
     content = size;
     q->updateGeometry();
@@ -122,9 +154,9 @@ void QorOdometer::Private::updateSizeHint()
 void QorOdometer::Private::drawNumber(QPainter& painter)
 {
     const QorGlyphAtlas& glyphs = atlas(painter.device()->devicePixelRatioF());
-    roll.frame(columns);
+    shown();
     const QRectF area = q->contentsRect();
-    const QSizeF line(QorRollFrame::widthOf(columns, glyphs), glyphs.lineHeight());
+    const QSizeF line(lineWidth, glyphs.lineHeight());
     const QPointF at =
         QorRollFrame::origin(line, area, QStyle::visualAlignment(q->layoutDirection(), alignment));
     frame.layout(columns, glyphs, at, area);
@@ -167,6 +199,7 @@ QorOdometer::QorOdometer(QWidget* parent) : QFrame(parent), d(std::make_unique<P
     connect(roll, &QorRollController::countingChanged, this, &QorOdometer::countingChanged);
     connect(roll, &QorRollController::animatedChanged, this, &QorOdometer::animatedChanged);
     connect(roll, &QorRollController::animatingChanged, this, &QorOdometer::animatingChanged);
+    connect(roll, &QorRollController::fractionColorChanged, this, [this] { d->lookChanged(); });
     connect(roll, &QorRollController::fractionColorChanged, this,
             &QorOdometer::fractionColorChanged);
     d->updateSizeHint();
@@ -355,9 +388,8 @@ void QorOdometer::changeEvent(QEvent* event)
     switch (event->type()) {
     case QEvent::FontChange:
     case QEvent::StyleChange:
-        d->updateSizeHint();
+        d->lookChanged();
         d->roll.motionPermissionChanged();
-        update();
         break;
     case QEvent::LocaleChange:
         d->roll.setLocale(locale());
@@ -365,6 +397,8 @@ void QorOdometer::changeEvent(QEvent* event)
     case QEvent::PaletteChange:
     case QEvent::EnabledChange:
     case QEvent::ActivationChange:
+        d->lookChanged(); // the text's colour follows the palette's group
+        break;
     case QEvent::LayoutDirectionChange:
         update();
         break;

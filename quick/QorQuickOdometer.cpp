@@ -69,6 +69,7 @@ public:
     QString announced; // the name this item last gave its Accessible, to tell it from a user's
     QVector<QorRollColumn> columns;               // the GUI thread's frame, for the implicit width
     std::shared_ptr<const QorGlyphAtlas> measure; // the GUI thread's, for the same
+    bool lookStale = true; // the font or a colour changed since the render thread found atlas
     // The render thread's, kept so that frames reuse their room.
     QVector<QorRollColumn> renderColumns;
     QorRollFrame frame;
@@ -78,9 +79,9 @@ public:
 // The implicit width follows the line on screen, so that a layout moves with the roll.
 void QorQuickOdometerPrivate::rollWidthChanged()
 {
-    const QorGlyphAtlas::Look metrics = look(1);
-    if (!measure || !measure->serves(metrics, roll.format()))
-        measure = QorGlyphAtlas::find(metrics, roll.format());
+    // Any colour measures the same: only a new font or format needs another atlas.
+    if (!measure || !measure->holds(roll.format()))
+        measure = QorGlyphAtlas::find(look(1), roll.format());
     roll.frame(columns);
     q->setImplicitSize(QorRollFrame::widthOf(columns, *measure), measure->lineHeight());
 }
@@ -123,6 +124,7 @@ QorQuickOdometer::QorQuickOdometer(QQuickItem* parent)
     connect(roll, &QorRollController::countingChanged, this, &QorQuickOdometer::countingChanged);
     connect(roll, &QorRollController::animatedChanged, this, &QorQuickOdometer::animatedChanged);
     connect(roll, &QorRollController::animatingChanged, this, &QorQuickOdometer::animatingChanged);
+    connect(roll, &QorRollController::fractionColorChanged, this, [this] { d->lookStale = true; });
     connect(roll, &QorRollController::fractionColorChanged, this,
             &QorQuickOdometer::fractionColorChanged);
     d->rollWidthChanged();
@@ -289,6 +291,7 @@ void QorQuickOdometer::setColor(const QColor& color)
 {
     if (color == d->color) return;
     d->color = color;
+    d->lookStale = true;
     update();
     Q_EMIT colorChanged();
 }
@@ -302,6 +305,8 @@ void QorQuickOdometer::setFont(const QFont& font)
 {
     if (font == d->font) return;
     d->font = font;
+    d->lookStale = true;
+    d->measure.reset();
     d->rollWidthChanged();
     update();
     Q_EMIT fontChanged();
@@ -364,9 +369,14 @@ QSGNode* QorQuickOdometer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData
     auto* node = static_cast<QorNumberNode*>(oldNode);
     if (!node) node = new QorNumberNode(window());
     // On the render thread, while the GUI thread waits: the controller holds still.
-    const QorGlyphAtlas::Look look = d->look(window()->effectiveDevicePixelRatio());
-    if (!d->atlas || !d->atlas->serves(look, d->roll.format()))
-        d->atlas = QorGlyphAtlas::find(look, d->roll.format());
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    if (d->lookStale || !d->atlas || d->atlas->look().devicePixelRatio != ratio ||
+        !d->atlas->holds(d->roll.format())) {
+        const QorGlyphAtlas::Look look = d->look(ratio);
+        if (!d->atlas || !d->atlas->serves(look, d->roll.format()))
+            d->atlas = QorGlyphAtlas::find(look, d->roll.format());
+        d->lookStale = false;
+    }
     d->roll.frame(d->renderColumns);
     const QSizeF line(QorRollFrame::widthOf(d->renderColumns, *d->atlas), d->atlas->lineHeight());
     Qt::Alignment alignment = Qt::Alignment(d->alignment) | Qt::AlignVCenter;

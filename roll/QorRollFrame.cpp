@@ -94,8 +94,12 @@ std::shared_ptr<const QorGlyphAtlas> QorGlyphAtlas::find(const Look& look,
 
 bool QorGlyphAtlas::serves(const Look& look, const QorNumberFormat& format) const
 {
-    return m_prefix == format.prefix && m_suffix == format.suffix && m_locale == format.locale &&
-           m_look == look;
+    return holds(format) && m_look == look;
+}
+
+bool QorGlyphAtlas::holds(const QorNumberFormat& format) const
+{
+    return m_prefix == format.prefix && m_suffix == format.suffix && m_locale == format.locale;
 }
 
 QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)

@@ -52,6 +52,8 @@ public:
 
     /// Whether this atlas draws look and holds every character that format can show.
     bool serves(const Look& look, const QorNumberFormat& format) const;
+    /// Whether this atlas holds every character that format can show: cheap, for every frame.
+    bool holds(const QorNumberFormat& format) const;
     const Look& look() const { return m_look; }           ///< As drawn.
     const QImage& image() const { return m_image; }       ///< Premultiplied ARGB.
     qreal lineHeight() const { return m_lineHeight; }     ///< Logical pixels.
