@@ -59,8 +59,11 @@ public:
         if (const QRegion* clip = state->clipRegion(); clip && !clip->isEmpty())
             painter->setClipRegion(*clip, Qt::ReplaceClip);
         painter->setTransform(matrix()->toTransform());
+        const qreal inherited = inheritedOpacity();
+        qreal opacity = -1;
         for (const QorRollQuad& quad : std::as_const(m_quads)) {
-            painter->setOpacity(inheritedOpacity() * quad.opacity);
+            // Set only when it changes: each change makes the painter check its state again.
+            if (quad.opacity != opacity) painter->setOpacity(inherited * (opacity = quad.opacity));
             painter->drawImage(quad.target, m_image, quad.source);
         }
         painter->restore();

@@ -166,7 +166,7 @@ QorRollController::QorRollController(Face* face, const char* owner, Naming namin
     connect(d->animation, &QVariantAnimation::valueChanged, this, [this] {
         if (d->restarting) return;
         d->face->rollRepaint();
-        d->face->rollWidthChanged();
+        if (!d->roll.keepsWidth()) d->face->rollWidthChanged();
     });
     connect(d->animation, &QAbstractAnimation::finished, this, [this] {
         if (!d->animating) return; // stopped by us, not run out

@@ -117,6 +117,10 @@ public:
     /// to frame keeps its capacity, so that drawing a roll allocates nothing once it has grown.
     void frame(qreal progress, QVector<QorRollColumn>& columns) const;
 
+    /// Whether every frame of the roll is as wide as its start: no place enters or leaves, so
+    /// that a face need not measure the line again at every step.
+    bool keepsWidth() const;
+
     double value() const;                  ///< Where the roll ends (0 when nothing is shown).
     const QorNumberText& text() const;     ///< The text where it ends.
     const QorNumberFormat& format() const; ///< How the value is written.
