@@ -58,7 +58,8 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
 class QorOdometer::Private : public QorRollController::Face
 {
 public:
-    explicit Private(QorOdometer* q) : q(q), roll(this, "QorOdometer", QorRollController::Naming::Cpp)
+    explicit Private(QorOdometer* q)
+        : q(q), roll(this, "QorOdometer", QorRollController::Naming::Cpp)
     {
     }
 
@@ -100,8 +101,10 @@ void QorOdometer::Private::rollAnnounce()
 const QorGlyphAtlas& QorOdometer::Private::atlas(qreal ratio)
 {
     const QColor color = q->palette().color(q->foregroundRole());
-    const QorGlyphAtlas::Look look{q->font(), color, roll.fractionColor(), ratio};
-    if (!glyphs || !glyphs->serves(look, roll.format())) glyphs = QorGlyphAtlas::find(look, roll.format());
+    const QorGlyphAtlas::Look look{q->font(), color,       roll.fractionColor(),
+                                   ratio,     roll.face(), roll.segmentOffColor()};
+    if (!glyphs || !glyphs->serves(look, roll.format()))
+        glyphs = QorGlyphAtlas::find(look, roll.format());
     return *glyphs;
 }
 
@@ -123,8 +126,8 @@ void QorOdometer::Private::drawNumber(QPainter& painter)
     roll.frame(columns);
     const QRectF area = q->contentsRect();
     const QSizeF line(QorRollFrame::widthOf(columns, glyphs), glyphs.lineHeight());
-    const QPointF at = QorRollFrame::origin(
-        line, area, QStyle::visualAlignment(q->layoutDirection(), alignment));
+    const QPointF at =
+        QorRollFrame::origin(line, area, QStyle::visualAlignment(q->layoutDirection(), alignment));
     frame.layout(columns, glyphs, at, area);
     drawQuads(painter);
 }
@@ -167,6 +170,9 @@ QorOdometer::QorOdometer(QWidget* parent) : QFrame(parent), d(std::make_unique<P
     connect(roll, &QorRollController::animatingChanged, this, &QorOdometer::animatingChanged);
     connect(roll, &QorRollController::fractionColorChanged, this,
             &QorOdometer::fractionColorChanged);
+    connect(roll, &QorRollController::faceChanged, this, &QorOdometer::faceChanged);
+    connect(roll, &QorRollController::segmentOffColorChanged, this,
+            &QorOdometer::segmentOffColorChanged);
     d->updateSizeHint();
 }
 
@@ -305,6 +311,31 @@ void QorOdometer::setFractionColor(const QColor& color)
 void QorOdometer::unsetFractionColor()
 {
     setFractionColor(QColor());
+}
+
+QorOdometer::Face QorOdometer::face() const
+{
+    return d->roll.face();
+}
+
+void QorOdometer::setFace(Face face)
+{
+    d->roll.setFace(face);
+}
+
+QColor QorOdometer::segmentOffColor() const
+{
+    return d->roll.segmentOffColor();
+}
+
+void QorOdometer::setSegmentOffColor(const QColor& color)
+{
+    d->roll.setSegmentOffColor(color);
+}
+
+void QorOdometer::unsetSegmentOffColor()
+{
+    setSegmentOffColor(QColor());
 }
 
 Qt::Alignment QorOdometer::alignment() const

@@ -52,7 +52,10 @@ public:
         return q->isComponentComplete() && q->window() && q->isVisible();
     }
     void rollAnnounce() override;
-    QorGlyphAtlas::Look look(qreal ratio) const { return {font, color, roll.fractionColor(), ratio}; }
+    QorGlyphAtlas::Look look(qreal ratio) const
+    {
+        return {font, color, roll.fractionColor(), ratio, roll.face(), roll.segmentOffColor()};
+    }
 
     QorQuickOdometer* const q;
     QorRollController roll;
@@ -61,7 +64,7 @@ public:
     QorQuickOdometer::HAlignment alignment = QorQuickOdometer::AlignRight;
     QObject* accessible = nullptr;
     QString announced; // the name this item last gave its Accessible, to tell it from a user's
-    QVector<QorRollColumn> columns; // the GUI thread's frame, for the implicit width
+    QVector<QorRollColumn> columns;               // the GUI thread's frame, for the implicit width
     std::shared_ptr<const QorGlyphAtlas> measure; // the GUI thread's, for the same
     // The render thread's, kept so that frames reuse their room.
     QVector<QorRollColumn> renderColumns;
@@ -116,10 +119,12 @@ QorQuickOdometer::QorQuickOdometer(QQuickItem* parent)
     connect(roll, &QorRollController::directionChanged, this, &QorQuickOdometer::directionChanged);
     connect(roll, &QorRollController::countingChanged, this, &QorQuickOdometer::countingChanged);
     connect(roll, &QorRollController::animatedChanged, this, &QorQuickOdometer::animatedChanged);
-    connect(roll, &QorRollController::animatingChanged, this,
-            &QorQuickOdometer::animatingChanged);
+    connect(roll, &QorRollController::animatingChanged, this, &QorQuickOdometer::animatingChanged);
     connect(roll, &QorRollController::fractionColorChanged, this,
             &QorQuickOdometer::fractionColorChanged);
+    connect(roll, &QorRollController::faceChanged, this, &QorQuickOdometer::faceChanged);
+    connect(roll, &QorRollController::segmentOffColorChanged, this,
+            &QorQuickOdometer::segmentOffColorChanged);
     d->rollWidthChanged();
 }
 
@@ -286,6 +291,31 @@ void QorQuickOdometer::setColor(const QColor& color)
     d->color = color;
     update();
     Q_EMIT colorChanged();
+}
+
+QorRolling::Face QorQuickOdometer::face() const
+{
+    return d->roll.face();
+}
+
+void QorQuickOdometer::setFace(QorRolling::Face face)
+{
+    d->roll.setFace(face);
+}
+
+QColor QorQuickOdometer::segmentOffColor() const
+{
+    return d->roll.segmentOffColor();
+}
+
+void QorQuickOdometer::setSegmentOffColor(const QColor& color)
+{
+    d->roll.setSegmentOffColor(color);
+}
+
+void QorQuickOdometer::unsetSegmentOffColor()
+{
+    setSegmentOffColor(QColor());
 }
 
 QFont QorQuickOdometer::font() const

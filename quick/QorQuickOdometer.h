@@ -30,7 +30,8 @@ class QorQuickOdometer : public QQuickItem
     Q_PROPERTY(int digitCount READ digitCount WRITE setDigitCount NOTIFY digitCountChanged FINAL)
     Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY durationChanged FINAL)
     Q_PROPERTY(QEasingCurve easing READ easing WRITE setEasing NOTIFY easingChanged FINAL)
-    Q_PROPERTY(QorRolling::Direction direction READ direction WRITE setDirection NOTIFY directionChanged FINAL)
+    Q_PROPERTY(QorRolling::Direction direction READ direction WRITE setDirection NOTIFY
+                   directionChanged FINAL)
     Q_PROPERTY(bool counting READ isCounting WRITE setCounting NOTIFY countingChanged FINAL)
     Q_PROPERTY(bool animated READ isAnimated WRITE setAnimated NOTIFY animatedChanged FINAL)
     Q_PROPERTY(bool animating READ isAnimating NOTIFY animatingChanged FINAL)
@@ -40,6 +41,9 @@ class QorQuickOdometer : public QQuickItem
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged FINAL)
     Q_PROPERTY(QColor fractionColor READ fractionColor WRITE setFractionColor RESET
                    unsetFractionColor NOTIFY fractionColorChanged FINAL)
+    Q_PROPERTY(QorRolling::Face face READ face WRITE setFace NOTIFY faceChanged FINAL)
+    Q_PROPERTY(QColor segmentOffColor READ segmentOffColor WRITE setSegmentOffColor RESET
+                   unsetSegmentOffColor NOTIFY segmentOffColorChanged FINAL)
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged FINAL)
     Q_PROPERTY(HAlignment horizontalAlignment READ horizontalAlignment WRITE setHorizontalAlignment
                    NOTIFY horizontalAlignmentChanged FINAL)
@@ -90,6 +94,12 @@ public:
     QColor fractionColor() const;
     void setFractionColor(const QColor& color);
     void unsetFractionColor();
+    QorRolling::Face face() const;
+    void setFace(QorRolling::Face face);
+    // The Segment face's unlit segments; invalid (the default) draws them in a faint color.
+    QColor segmentOffColor() const;
+    void setSegmentOffColor(const QColor& color);
+    void unsetSegmentOffColor();
     QFont font() const;
     void setFont(const QFont& font);
     HAlignment horizontalAlignment() const;
@@ -115,6 +125,8 @@ Q_SIGNALS:
     void localeChanged();
     void colorChanged();
     void fractionColorChanged(const QColor& color);
+    void faceChanged(QorRolling::Face face);
+    void segmentOffColorChanged(const QColor& color);
     void fontChanged();
     void horizontalAlignmentChanged();
 

@@ -34,7 +34,10 @@ public:
     enum class Start { None, Rolling, Stopped };
 
     qreal progress() const { return animating ? animation->currentValue().toReal() : 1; }
-    bool mayMove() const { return animated && duration > 0 && !ReducedMotion && face->rollMayMove(); }
+    bool mayMove() const
+    {
+        return animated && duration > 0 && !ReducedMotion && face->rollMayMove();
+    }
     // The name of a property as the face's users write it, for a warning.
     QByteArray where(const char* property) const;
     void refuse(const char* property, const QByteArray& what, const QByteArray& kept) const;
@@ -65,6 +68,8 @@ public:
     bool animated = true;
     bool animating = false;
     QColor fractionColor;
+    QorRolling::Face kind = QorRolling::Flat; // the face property: face is who shows it
+    QColor segmentOffColor;
 };
 
 QByteArray QorRollController::Private::where(const char* property) const
@@ -142,8 +147,7 @@ bool QorRollController::Private::emitChanges(const QString& textBefore, bool val
     return true;
 }
 
-QorRollController::QorRollController(Face* face, const char* owner, Naming naming,
-                                     QObject* parent)
+QorRollController::QorRollController(Face* face, const char* owner, Naming naming, QObject* parent)
     : QObject(parent), d(std::make_unique<Private>(this, face, owner, naming))
 {
     d->roll = QorRoll::settled(0, d->format);
@@ -187,7 +191,8 @@ double QorRollController::value() const
 void QorRollController::setValue(double value)
 {
     if (!std::isfinite(value)) {
-        d->refuse("value", full(value) + " is no finite number", "the value stays " + full(d->value));
+        d->refuse("value", full(value) + " is no finite number",
+                  "the value stays " + full(d->value));
         return;
     }
     const double shown = rounded(value, d->format.decimals);
@@ -208,8 +213,9 @@ int QorRollController::decimals() const
 void QorRollController::setDecimals(int decimals)
 {
     if (decimals < 0 || decimals > MaxDecimals) {
-        d->refuse("decimals", QByteArray::number(decimals) + " is outside 0.." +
-                                  QByteArray::number(MaxDecimals),
+        d->refuse("decimals",
+                  QByteArray::number(decimals) + " is outside 0.." +
+                      QByteArray::number(MaxDecimals),
                   "the decimals stay " + QByteArray::number(d->format.decimals));
         return;
     }
@@ -283,8 +289,8 @@ int QorRollController::digitCount() const
 void QorRollController::setDigitCount(int count)
 {
     if (count < 1 || count > MaxDigitCount) {
-        d->refuse("digitCount", QByteArray::number(count) + " is outside 1.." +
-                                    QByteArray::number(MaxDigitCount),
+        d->refuse("digitCount",
+                  QByteArray::number(count) + " is outside 1.." + QByteArray::number(MaxDigitCount),
                   "the digit count stays " + QByteArray::number(d->format.digitCount));
         return;
     }
@@ -412,6 +418,38 @@ void QorRollController::setFractionColor(const QColor& color)
     d->fractionColor = color;
     d->face->rollRepaint();
     Q_EMIT fractionColorChanged(color);
+}
+
+QorRolling::Face QorRollController::face() const
+{
+    return d->kind;
+}
+
+void QorRollController::setFace(QorRolling::Face face)
+{
+    if (face < QorRolling::Flat || face > QorRolling::Segment) {
+        d->refuse("face",
+                  QByteArray::number(int(face)) + " is no face (Flat, Drum, SplitFlap or Segment)",
+                  "the face stays " + QByteArray::number(int(d->kind)));
+        return;
+    }
+    if (face == d->kind) return;
+    d->kind = face;
+    d->face->rollRepaint();
+    Q_EMIT faceChanged(face);
+}
+
+QColor QorRollController::segmentOffColor() const
+{
+    return d->segmentOffColor;
+}
+
+void QorRollController::setSegmentOffColor(const QColor& color)
+{
+    if (color == d->segmentOffColor) return;
+    d->segmentOffColor = color;
+    d->face->rollRepaint();
+    Q_EMIT segmentOffColorChanged(color);
 }
 
 bool QorRollController::reducedMotion()

@@ -225,6 +225,8 @@ TEST_F(OdometerTest, EachSetterNotifiesOnceAndOnlyOnChange)
         {QStringLiteral("counting"), true},
         {QStringLiteral("animated"), false},
         {QStringLiteral("fractionColor"), QColor(Qt::red)},
+        {QStringLiteral("face"), QVariant::fromValue(QorOdometer::SplitFlap)},
+        {QStringLiteral("segmentOffColor"), QColor(Qt::blue)},
         {QStringLiteral("alignment"), QVariant::fromValue(Qt::Alignment(Qt::AlignCenter))},
     };
     const QMetaObject* meta = odometer.metaObject();

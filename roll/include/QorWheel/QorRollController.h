@@ -80,6 +80,11 @@ public:
 
     QColor fractionColor() const;
     void setFractionColor(const QColor& color);
+    QorRolling::Face face() const;
+    void setFace(QorRolling::Face face);
+    /// Invalid (the default): a faint version of the text's colour.
+    QColor segmentOffColor() const;
+    void setSegmentOffColor(const QColor& color);
 
     /// The application-wide switch that settles every roll at once.
     static bool reducedMotion();
@@ -110,6 +115,8 @@ Q_SIGNALS:
     void animatedChanged(bool animated);
     void animatingChanged(bool animating);
     void fractionColorChanged(const QColor& color);
+    void faceChanged(QorRolling::Face face);
+    void segmentOffColorChanged(const QColor& color);
 
 private:
     class Private;
