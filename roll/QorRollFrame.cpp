@@ -18,6 +18,8 @@ constexpr int Gap = 1;
 constexpr int RowWidth = 1024;
 // Atlases a thread keeps for looks and formats that no odometer uses any more.
 constexpr std::size_t CacheSize = 16;
+// Unlit segments, where no colour is given for them: the text's colour, this faint.
+constexpr float UnlitAlpha = 0.12f;
 
 quint32 keyOf(char32_t c, QorRolling::ColorRole role)
 {
@@ -149,7 +151,8 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
         m_digitAdvance = std::max(m_digitAdvance, metrics.horizontalAdvance(written));
     }
     // A strip for the faces that shade, and a digit's cell per segment, role and colour.
-    const QRect shadeCell = look.face == QorRolling::Flat ? QRect() : place(Gap * 3.0 / dpr);
+    const bool shades = look.face == QorRolling::Drum || look.face == QorRolling::SplitFlap;
+    const QRect shadeCell = shades ? place(Gap * 3.0 / dpr) : QRect();
     QVector<QRect> segmentCells;
     if (look.face == QorRolling::Segment)
         for (int i = 0; i < 3 * 7; ++i)
@@ -171,10 +174,11 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
         }
     }
     if (!segmentCells.isEmpty()) {
-        const QColor off = look.segmentOffColor.isValid()
-                               ? look.segmentOffColor
-                               : QColor::fromRgbF(look.color.redF(), look.color.greenF(),
-                                                  look.color.blueF(), look.color.alphaF() * 0.12f);
+        const QColor off =
+            look.segmentOffColor.isValid()
+                ? look.segmentOffColor
+                : QColor::fromRgbF(look.color.redF(), look.color.greenF(), look.color.blueF(),
+                                   look.color.alphaF() * UnlitAlpha);
         const QColor colours[] = {look.color, fraction, off};
         drawSegments(painter, segmentCells, colours, pad, metrics);
     }

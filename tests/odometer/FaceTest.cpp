@@ -382,7 +382,6 @@ TEST_F(FacePixels, SplitFlapFallsAndReducedMotionShowsTheNewSymbolAtOnce)
     odometer.setValue(7);
     EXPECT_FALSE(odometer.isAnimating());
     const QImage flipped = odometer.grab().toImage();
-    odometer.setFace(QorRolling::SplitFlap);
     QorOdometer settled;
     settled.setFont(odometer.font());
     settled.setLocale(odometer.locale());

@@ -75,7 +75,7 @@ public:
     const Glyph* run(QStringView text) const;
     /// A strip of black one line high, whose ink is one pixel wide, for the faces that darken
     /// what lies under them: graded as a drum's shadow for QorRolling::Drum, even otherwise.
-    /// Empty for QorRolling::Flat.
+    /// Empty for the faces that shade nothing.
     const Glyph& shade() const { return m_shade; }
     /// Segment index (0..6: a to g, clockwise from the top, then the middle) of a digit's cell,
     /// in role (TextRole, FractionRole or UnlitRole); empty unless the face is Segment.
