@@ -140,14 +140,12 @@ void segments(const Place& place, Quads& quads)
     const QorGlyphAtlas& atlas = quads.atlas;
     // A sign or a letter stretches the digit's segments to its own advance.
     const qreal scaleX = atlas.placeAdvance(place.glyph) / atlas.digitAdvance();
-    const auto draw = [&](int index, QorRolling::ColorRole role, qreal opacity) {
-        const Glyph& segment = atlas.segment(index, role);
+    const auto draw = [&](const Glyph& segment, QorRolling::ColorRole role, qreal opacity) {
         const QPointF offset(quads.cellLeft(place, segment, scaleX) - segment.cell.x() * scaleX,
                              place.lineTop - segment.cell.y());
         quads.copy(place, segment.ink, offset, {scaleX, 1}, opacity, role);
     };
-    for (int index = 0; index < 7; ++index)
-        draw(index, QorRolling::UnlitRole, place.opacity);
+    draw(atlas.unlitSegments(), QorRolling::UnlitRole, place.opacity);
     const int changed = from ^ to;
     const int count = std::popcount(unsigned(changed));
     const qreal along = std::min<qreal>(std::abs(place.roll), 1) * count;
@@ -159,7 +157,7 @@ void segments(const Place& place, Quads& quads)
             const qreal done = std::clamp<qreal>(along - turn++, 0, 1);
             lit = (to & bit) ? done : 1 - done;
         }
-        draw(index, place.role, place.opacity * lit);
+        draw(atlas.segment(index, place.role), place.role, place.opacity * lit);
     }
 }
 
@@ -205,11 +203,15 @@ void Quads::shade(const Place& place, int top, int bottom, qreal opacity)
 {
     const Glyph& strip = atlas.shade();
     if (strip.ink.isEmpty() || bottom <= top) return;
-    const QPointF scale(place.pixels.width() / qreal(strip.ink.width()),
-                        (bottom - top) / qreal(strip.ink.height()));
-    const QPointF offset(place.pixels.left() - strip.ink.left() * scale.x(),
-                         top - strip.ink.top() * scale.y());
-    copy(place, strip.ink, offset, scale, opacity, QorRolling::ShadeRole);
+    // Copied at its size from the strip's top left, which a painter does fastest: a drum's shadow
+    // always spans the line, and the other faces' strip is even.
+    QRect source = strip.ink;
+    source.setSize(QSize(place.pixels.width(), bottom - top).boundedTo(strip.ink.size()));
+    const QPointF scale(place.pixels.width() / qreal(source.width()),
+                        (bottom - top) / qreal(source.height()));
+    const QPointF offset(place.pixels.left() - source.left() * scale.x(),
+                         top - source.top() * scale.y());
+    copy(place, source, offset, scale, opacity, QorRolling::ShadeRole);
 }
 
 qreal Quads::cellLeft(const Place& place, const Glyph& glyph, qreal scaleX) const

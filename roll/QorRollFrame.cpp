@@ -152,10 +152,14 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
     }
     // A strip for the faces that shade, and a digit's cell per segment, role and colour.
     const bool shades = look.face == QorRolling::Drum || look.face == QorRolling::SplitFlap;
-    const QRect shadeCell = shades ? place(Gap * 3.0 / dpr) : QRect();
+    // As wide as the widest character, so that a shade is copied at its size, never stretched.
+    qreal widest = m_digitAdvance;
+    for (qsizetype i = 0; i < contents.chars.size(); ++i)
+        widest = std::max(widest, items[i].advance);
+    const QRect shadeCell = shades ? place(widest + 2 * Gap / dpr) : QRect();
     QVector<QRect> segmentCells;
     if (look.face == QorRolling::Segment)
-        for (int i = 0; i < 3 * 7; ++i)
+        for (int i = 0; i < 2 * 7 + 1; ++i)
             segmentCells.append(place(m_digitAdvance));
     m_image =
         QImage(std::max(width, 1), y + m_cellHeight + Gap, QImage::Format_ARGB32_Premultiplied);
@@ -187,10 +191,11 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
     if (!shadeCell.isEmpty()) {
         drawShade(shadeCell);
         m_shade.cell = shadeCell;
-        m_shade.ink = QRect(shadeCell.x() + Gap, shadeCell.y(), 1, shadeCell.height());
+        m_shade.ink = shadeCell.adjusted(Gap, 0, -Gap, 0);
     }
-    for (int i = 0; i < segmentCells.size(); ++i)
-        m_segments.append({segmentCells[i], inkOf(m_image, segmentCells[i]), m_digitAdvance, pad});
+    for (const QRect& cell : std::as_const(segmentCells))
+        m_segments.append({cell, inkOf(m_image, cell), m_digitAdvance, pad});
+    if (!m_segments.isEmpty()) m_unlit = m_segments.takeLast();
 
     for (int role = 0; role < 2; ++role) {
         const auto& roleCells = cells[twoColours ? role : 0];
@@ -232,10 +237,13 @@ void QorGlyphAtlas::drawSegments(QPainter& painter, const QVector<QRect>& cells,
     painter.resetTransform();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
+    // Seven cells of one segment each per lit colour, then one of all seven unlit.
     for (int i = 0; i < cells.size(); ++i) {
         painter.setBrush(colours[i / 7]);
-        painter.drawPath(
-            QorRollFaces::segmentPath(i % 7, box, thick).translated(cells[i].topLeft()));
+        for (int index = 0; index < 7; ++index)
+            if (i / 7 == 2 || index == i % 7)
+                painter.drawPath(
+                    QorRollFaces::segmentPath(index, box, thick).translated(cells[i].topLeft()));
     }
     painter.restore();
 }
@@ -248,9 +256,9 @@ int QorGlyphAtlas::digitValue(char32_t c) const
 
 const QorGlyphAtlas::Glyph& QorGlyphAtlas::segment(int index, QorRolling::ColorRole role) const
 {
-    const int at =
-        (role == QorRolling::UnlitRole ? 2 : role == QorRolling::FractionRole) * 7 + index;
-    return index >= 0 && index < 7 && at < m_segments.size() ? m_segments[at] : m_none;
+    const int at = (role == QorRolling::FractionRole ? 7 : 0) + index;
+    const bool lit = role == QorRolling::TextRole || role == QorRolling::FractionRole;
+    return lit && index >= 0 && index < 7 && at < m_segments.size() ? m_segments[at] : m_none;
 }
 
 qreal QorGlyphAtlas::placeAdvance(char32_t c) const

@@ -164,7 +164,7 @@ TEST(SplitFlapFace, FlipsLeafByLeafThroughEverySymbolBetween)
 }
 
 // The segments that differ change one by one, a to g, each in its slice of the step; the seven
-// unlit segments lie under them throughout.
+// unlit segments lie under them throughout, as one piece.
 TEST(SegmentFace, ChangesTheSegmentsThatDifferOneByOne)
 {
     struct Case
@@ -203,7 +203,7 @@ TEST(SegmentFace, ChangesTheSegmentsThatDifferOneByOne)
             }
             EXPECT_EQ(lit.join(QLatin1Char(' ')).toStdString(), c.lit)
                 << c.from.toLatin1() << " to " << c.to.toLatin1() << " at " << c.roll;
-            EXPECT_EQ(unlit, 7);
+            EXPECT_EQ(unlit, 1);
         }
     }
 }

@@ -73,13 +73,17 @@ public:
     const Glyph& glyph(char32_t c, QorRolling::ColorRole role) const;
     /// The prefix or suffix text as one shaped run; null where it is not in the atlas.
     const Glyph* run(QStringView text) const;
-    /// A strip of black one line high, whose ink is one pixel wide, for the faces that darken
-    /// what lies under them: graded as a drum's shadow for QorRolling::Drum, even otherwise.
+    /// A strip of black one line high and wider than any character's place, for the faces that
+    /// darken what lies under them: graded as a drum's shadow for QorRolling::Drum, even
+    /// otherwise.
     /// Empty for the faces that shade nothing.
     const Glyph& shade() const { return m_shade; }
     /// Segment index (0..6: a to g, clockwise from the top, then the middle) of a digit's cell,
-    /// in role (TextRole, FractionRole or UnlitRole); empty unless the face is Segment.
+    /// in role's colour (TextRole or FractionRole); empty unless the face is Segment.
     const Glyph& segment(int index, QorRolling::ColorRole role) const;
+    /// All seven segments of a digit's cell in the unlit colour, to lie under the lit ones as
+    /// one piece; empty unless the face is Segment.
+    const Glyph& unlitSegments() const { return m_unlit; }
 
 private:
     void drawShade(const QRect& cell);
@@ -99,7 +103,8 @@ private:
     QHash<QString, Glyph> m_runs;
     Glyph m_none;
     Glyph m_shade;
-    QVector<Glyph> m_segments; // seven per role: text, fraction, unlit
+    QVector<Glyph> m_segments; // seven per role: text, fraction
+    Glyph m_unlit;
 };
 
 /// A quad of a frame: atlas pixels copied onto the face, scaled where target and source differ
