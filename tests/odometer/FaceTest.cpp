@@ -181,9 +181,16 @@ TEST(SegmentFace, ChangesTheSegmentsThatDifferOneByOne)
         {'1', '7', 0.5, "a0.5 b c"},
         {'8', '0', -0.5, "a b c d e f g0.5"},
         {'-', '-', 0, "g"},
+        // Letters that segments can show: A (a b c e f g) to b (c d e f g).
+        {'A', 'b', 0.5, "b0.5 c e f g"},
+        {'c', 'C', 0, "d e g"},
+        // What segments cannot show is drawn from the font.
+        {'.', '.', 0, ""},
     };
+    QorNumberFormat letters = usFormat();
+    letters.suffix = QStringLiteral("AbcC");
     for (qreal ratio : {1.0, 2.0}) {
-        const QorGlyphAtlas atlas = atlasOf(QorRolling::Segment, ratio);
+        const QorGlyphAtlas atlas = atlasOf(QorRolling::Segment, ratio, letters);
         for (const Case& c : cases) {
             const QorRollFrame frame = frameOf(atlas, c.from, c.to, c.roll);
             QStringList lit;
@@ -203,7 +210,7 @@ TEST(SegmentFace, ChangesTheSegmentsThatDifferOneByOne)
             }
             EXPECT_EQ(lit.join(QLatin1Char(' ')).toStdString(), c.lit)
                 << c.from.toLatin1() << " to " << c.to.toLatin1() << " at " << c.roll;
-            EXPECT_EQ(unlit, 1);
+            EXPECT_EQ(unlit, c.from == QLatin1Char('.') ? 0 : 1);
         }
     }
 }
