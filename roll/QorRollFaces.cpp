@@ -63,67 +63,49 @@ void drum(const Place& place, Quads& quads)
     quads.shade(place, place.lineTop, place.lineTop + quads.atlas.cellHeight(), place.opacity);
 }
 
-// The rows of glyph's ink above (top) or below the hinge, hinge rows under its cell's top.
-QRect halfOf(const Glyph& glyph, int hinge, bool top)
-{
-    QRect rows = glyph.cell;
-    if (top)
-        rows.setBottom(glyph.cell.top() + hinge - 1);
-    else
-        rows.setTop(glyph.cell.top() + hinge);
-    return glyph.ink & rows;
-}
-
-// glyph's half rows first..last (cell rows from the top), unscaled at the line's top.
-void flapPart(const Place& place, Quads& quads, const Glyph& glyph, int first, int last)
+// glyph's ink in its cell's rows first..last (from the cell's top), at the line's top; scaled,
+// then moved by offset, where it folds.
+void flapPart(const Place& place, Quads& quads, const Glyph& glyph, int first, int last,
+              QPointF scale = {1, 1}, QPointF offset = {})
 {
     QRect rows = glyph.cell;
     rows.setTop(glyph.cell.top() + first);
     rows.setBottom(glyph.cell.top() + last - 1);
-    const QPointF offset(quads.cellLeft(place, glyph) - glyph.cell.x(),
-                         place.lineTop - glyph.cell.y());
-    quads.copy(place, glyph.ink & rows, offset, {1, 1}, place.opacity, place.role);
-}
-
-// The leaf: half of glyph folded about the hinge to |cos| of its height, then its shade.
-void flapLeaf(const Place& place, Quads& quads, const Glyph& glyph, bool top, qreal fold)
-{
-    const int cellHeight = quads.atlas.cellHeight();
-    const int hingeRow = cellHeight / 2;
-    const qreal hinge = place.lineTop + hingeRow;
-    // A row y of the cell lands at hinge + (y at rest - hinge) · fold.
-    const qreal rest = place.lineTop - glyph.cell.y();
-    const QPointF offset(quads.cellLeft(place, glyph) - glyph.cell.x(),
-                         rest * fold + hinge * (1 - fold));
-    quads.copy(place, halfOf(glyph, hingeRow, top), offset, {1, fold}, place.opacity, place.role);
-    const int edge =
-        int(std::lround(top ? hinge - hingeRow * fold : hinge + (cellHeight - hingeRow) * fold));
-    quads.shade(place, top ? edge : int(hinge), top ? int(hinge) : edge,
-                place.opacity * LeafShade * (1 - fold));
+    offset +=
+        QPointF(quads.cellLeft(place, glyph) - glyph.cell.x(), place.lineTop - glyph.cell.y());
+    quads.copy(place, glyph.ink & rows, offset, scale, place.opacity, place.role);
 }
 
 // The top half of the old symbol falls about the hinge: its front, squeezed by the cosine of
 // its turn, covers the new top half; past upright, its back shows the new bottom half, landing
-// over the old one. What a leaf covers is cut away, never drawn under it.
+// over the old one, shaded as it stands edge-on. What a leaf covers is cut away, never drawn
+// under it.
 void splitFlap(const Place& place, Quads& quads)
 {
     const int cellHeight = quads.atlas.cellHeight();
     const int hingeRow = cellHeight / 2;
     const Glyph& old = quads.atlas.glyph(place.glyph, place.role);
     const Glyph& next = quads.atlas.glyph(place.incoming, place.role);
-    const qreal turn = std::cos(Pi * std::min<qreal>(std::abs(place.roll), 1));
     if (place.roll == 0) {
         quads.glyph(place, old, place.lineTop, place.opacity);
-    } else if (turn > 0) {
-        const int leafTop = int(std::lround(hingeRow * (1 - turn)));
-        flapPart(place, quads, next, 0, leafTop);
-        flapPart(place, quads, old, hingeRow, cellHeight);
-        flapLeaf(place, quads, old, true, turn);
     } else {
-        const int leafBottom = int(std::lround(hingeRow + (cellHeight - hingeRow) * -turn));
-        flapPart(place, quads, next, 0, hingeRow);
-        flapPart(place, quads, old, leafBottom, cellHeight);
-        flapLeaf(place, quads, next, false, -turn);
+        const qreal turn = std::cos(Pi * std::min<qreal>(std::abs(place.roll), 1));
+        const bool falling = turn > 0; // the old top half's front still shows
+        const qreal fold = std::abs(turn);
+        // The leaf's free edge, in cell rows: the leaf spans edge..hinge, or hinge..edge.
+        const int edge = int(std::lround(falling ? hingeRow * (1 - fold)
+                                                 : hingeRow + (cellHeight - hingeRow) * fold));
+        flapPart(place, quads, next, 0, falling ? edge : hingeRow);
+        flapPart(place, quads, old, falling ? hingeRow : edge, cellHeight);
+        // A row of the leaf lands at hinge + (where it stands unfolded - hinge) · fold.
+        const Glyph& leaf = falling ? old : next;
+        const qreal unfolded = place.lineTop - leaf.cell.y();
+        const qreal hinge = place.lineTop + hingeRow;
+        flapPart(place, quads, leaf, falling ? 0 : hingeRow, falling ? hingeRow : cellHeight,
+                 {1, fold}, {0, (hinge - unfolded) * (1 - fold)});
+        quads.shade(place, place.lineTop + std::min(edge, hingeRow),
+                    place.lineTop + std::max(edge, hingeRow),
+                    place.opacity * LeafShade * (1 - fold));
     }
     const int gap = std::max(1, int(std::lround(quads.dpr)));
     const int hinge = place.lineTop + hingeRow;
