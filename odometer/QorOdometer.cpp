@@ -114,7 +114,8 @@ const QorGlyphAtlas& QorOdometer::Private::atlas(qreal ratio)
         glyphs->holds(roll.format()))
         return *glyphs;
     const QColor color = q->palette().color(q->foregroundRole());
-    const QorGlyphAtlas::Look look{q->font(), color, roll.fractionColor(), ratio};
+    const QorGlyphAtlas::Look look{q->font(), color,       roll.fractionColor(),
+                                   ratio,     roll.face(), roll.segmentOffColor()};
     if (!glyphs || !glyphs->serves(look, roll.format()))
         glyphs = QorGlyphAtlas::find(look, roll.format());
     lookStale = false;
@@ -202,6 +203,11 @@ QorOdometer::QorOdometer(QWidget* parent) : QFrame(parent), d(std::make_unique<P
     connect(roll, &QorRollController::fractionColorChanged, this, [this] { d->lookChanged(); });
     connect(roll, &QorRollController::fractionColorChanged, this,
             &QorOdometer::fractionColorChanged);
+    connect(roll, &QorRollController::faceChanged, this, [this] { d->lookChanged(); });
+    connect(roll, &QorRollController::segmentOffColorChanged, this, [this] { d->lookChanged(); });
+    connect(roll, &QorRollController::faceChanged, this, &QorOdometer::faceChanged);
+    connect(roll, &QorRollController::segmentOffColorChanged, this,
+            &QorOdometer::segmentOffColorChanged);
     d->updateSizeHint();
 }
 
@@ -340,6 +346,31 @@ void QorOdometer::setFractionColor(const QColor& color)
 void QorOdometer::unsetFractionColor()
 {
     setFractionColor(QColor());
+}
+
+QorOdometer::Face QorOdometer::face() const
+{
+    return d->roll.face();
+}
+
+void QorOdometer::setFace(Face face)
+{
+    d->roll.setFace(face);
+}
+
+QColor QorOdometer::segmentOffColor() const
+{
+    return d->roll.segmentOffColor();
+}
+
+void QorOdometer::setSegmentOffColor(const QColor& color)
+{
+    d->roll.setSegmentOffColor(color);
+}
+
+void QorOdometer::unsetSegmentOffColor()
+{
+    setSegmentOffColor(QColor());
 }
 
 Qt::Alignment QorOdometer::alignment() const

@@ -56,7 +56,7 @@ public:
     void rollAnnounce() override;
     QorGlyphAtlas::Look look(qreal ratio) const
     {
-        return {font, color, roll.fractionColor(), ratio};
+        return {font, color, roll.fractionColor(), ratio, roll.face(), roll.segmentOffColor()};
     }
 
     QorQuickOdometer* const q;
@@ -80,8 +80,9 @@ public:
 void QorQuickOdometerPrivate::rollWidthChanged()
 {
     // Any colour measures the same: only a new font or format needs another atlas.
+    // Every face's places are as wide: measure with the plainest atlas.
     if (!measure || !measure->holds(roll.format()))
-        measure = QorGlyphAtlas::find(look(1), roll.format());
+        measure = QorGlyphAtlas::find({font, color, {}, 1, QorRolling::Flat, {}}, roll.format());
     roll.frame(columns);
     q->setImplicitSize(QorRollFrame::widthOf(columns, *measure), measure->lineHeight());
 }
@@ -127,6 +128,12 @@ QorQuickOdometer::QorQuickOdometer(QQuickItem* parent)
     connect(roll, &QorRollController::fractionColorChanged, this, [this] { d->lookStale = true; });
     connect(roll, &QorRollController::fractionColorChanged, this,
             &QorQuickOdometer::fractionColorChanged);
+    connect(roll, &QorRollController::faceChanged, this, [this] { d->lookStale = true; });
+    connect(roll, &QorRollController::segmentOffColorChanged, this,
+            [this] { d->lookStale = true; });
+    connect(roll, &QorRollController::faceChanged, this, &QorQuickOdometer::faceChanged);
+    connect(roll, &QorRollController::segmentOffColorChanged, this,
+            &QorQuickOdometer::segmentOffColorChanged);
     d->rollWidthChanged();
 }
 
@@ -294,6 +301,31 @@ void QorQuickOdometer::setColor(const QColor& color)
     d->lookStale = true;
     update();
     Q_EMIT colorChanged();
+}
+
+QorRolling::Face QorQuickOdometer::face() const
+{
+    return d->roll.face();
+}
+
+void QorQuickOdometer::setFace(QorRolling::Face face)
+{
+    d->roll.setFace(face);
+}
+
+QColor QorQuickOdometer::segmentOffColor() const
+{
+    return d->roll.segmentOffColor();
+}
+
+void QorQuickOdometer::setSegmentOffColor(const QColor& color)
+{
+    d->roll.setSegmentOffColor(color);
+}
+
+void QorQuickOdometer::unsetSegmentOffColor()
+{
+    setSegmentOffColor(QColor());
 }
 
 QFont QorQuickOdometer::font() const

@@ -41,6 +41,9 @@ class QorQuickOdometer : public QQuickItem
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged FINAL)
     Q_PROPERTY(QColor fractionColor READ fractionColor WRITE setFractionColor RESET
                    unsetFractionColor NOTIFY fractionColorChanged FINAL)
+    Q_PROPERTY(QorRolling::Face face READ face WRITE setFace NOTIFY faceChanged FINAL)
+    Q_PROPERTY(QColor segmentOffColor READ segmentOffColor WRITE setSegmentOffColor RESET
+                   unsetSegmentOffColor NOTIFY segmentOffColorChanged FINAL)
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged FINAL)
     Q_PROPERTY(HAlignment horizontalAlignment READ horizontalAlignment WRITE setHorizontalAlignment
                    NOTIFY horizontalAlignmentChanged FINAL)
@@ -90,6 +93,12 @@ public:
     QColor fractionColor() const;
     void setFractionColor(const QColor& color);
     void unsetFractionColor();
+    QorRolling::Face face() const;
+    void setFace(QorRolling::Face face);
+    // The Segment face's unlit segments; invalid (the default) draws them in a faint color.
+    QColor segmentOffColor() const;
+    void setSegmentOffColor(const QColor& color);
+    void unsetSegmentOffColor();
     QFont font() const;
     void setFont(const QFont& font);
     HAlignment horizontalAlignment() const;
@@ -115,6 +124,8 @@ Q_SIGNALS:
     void localeChanged();
     void colorChanged();
     void fractionColorChanged(const QColor& color);
+    void faceChanged(QorRolling::Face face);
+    void segmentOffColorChanged(const QColor& color);
     void fontChanged();
     void horizontalAlignmentChanged();
 

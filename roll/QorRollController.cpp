@@ -78,6 +78,8 @@ public:
     bool animated = true;
     bool animating = false;
     QColor fractionColor;
+    QorRolling::Face kind = QorRolling::Flat; // the face property: face is who shows it
+    QColor segmentOffColor;
 };
 
 QByteArray QorRollController::Private::where(const char* property) const
@@ -426,6 +428,38 @@ void QorRollController::setFractionColor(const QColor& color)
     d->fractionColor = color;
     d->face->rollRepaint();
     Q_EMIT fractionColorChanged(color);
+}
+
+QorRolling::Face QorRollController::face() const
+{
+    return d->kind;
+}
+
+void QorRollController::setFace(QorRolling::Face face)
+{
+    if (face < QorRolling::Flat || face > QorRolling::Segment) {
+        d->refuse("face",
+                  QByteArray::number(int(face)) + " is no face (Flat, Drum, SplitFlap or Segment)",
+                  "the face stays " + QByteArray::number(int(d->kind)));
+        return;
+    }
+    if (face == d->kind) return;
+    d->kind = face;
+    d->face->rollRepaint();
+    Q_EMIT faceChanged(face);
+}
+
+QColor QorRollController::segmentOffColor() const
+{
+    return d->segmentOffColor;
+}
+
+void QorRollController::setSegmentOffColor(const QColor& color)
+{
+    if (color == d->segmentOffColor) return;
+    d->segmentOffColor = color;
+    d->face->rollRepaint();
+    Q_EMIT segmentOffColorChanged(color);
 }
 
 bool QorRollController::reducedMotion()

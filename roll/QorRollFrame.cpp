@@ -1,5 +1,7 @@
 #include <QorWheel/QorRollFrame.h>
 
+#include "QorRollFaces.h"
+
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 
@@ -16,6 +18,8 @@ constexpr int Gap = 1;
 constexpr int RowWidth = 1024;
 // Atlases a thread keeps for looks and formats that no odometer uses any more.
 constexpr std::size_t CacheSize = 16;
+// Unlit segments, where no colour is given for them: the text's colour, this faint.
+constexpr float UnlitAlpha = 0.12f;
 
 quint32 keyOf(char32_t c, QorRolling::ColorRole role)
 {
@@ -73,7 +77,8 @@ Contents contentsOf(const QorNumberFormat& format)
 bool QorGlyphAtlas::Look::operator==(const Look& other) const
 {
     return font == other.font && color == other.color && fractionColor == other.fractionColor &&
-           devicePixelRatio == other.devicePixelRatio;
+           devicePixelRatio == other.devicePixelRatio && face == other.face &&
+           segmentOffColor == other.segmentOffColor;
 }
 
 std::shared_ptr<const QorGlyphAtlas> QorGlyphAtlas::find(const Look& look,
@@ -144,6 +149,22 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
     for (int role = 0; role < (twoColours ? 2 : 1); ++role)
         for (const Item& item : items)
             cells[role].append(place(item.advance));
+    for (int digit = 0; digit <= 9; ++digit) {
+        const QString written = format.locale.toString(digit);
+        m_digits[digit] = written.toUcs4().value(0, U'0' + digit);
+        m_digitAdvance = std::max(m_digitAdvance, metrics.horizontalAdvance(written));
+    }
+    // A strip for the faces that shade, and a digit's cell per segment, role and colour.
+    const bool shades = look.face == QorRolling::Drum || look.face == QorRolling::SplitFlap;
+    // As wide as the widest character, so that a shade is copied at its size, never stretched.
+    qreal widest = m_digitAdvance;
+    for (qsizetype i = 0; i < contents.chars.size(); ++i)
+        widest = std::max(widest, items[i].advance);
+    const QRect shadeCell = shades ? place(widest + 2 * Gap / dpr) : QRect();
+    QVector<QRect> segmentCells;
+    if (look.face == QorRolling::Segment)
+        for (int i = 0; i < 2 * 7 + 1; ++i)
+            segmentCells.append(place(m_digitAdvance));
     m_image =
         QImage(std::max(width, 1), y + m_cellHeight + Gap, QImage::Format_ARGB32_Premultiplied);
     m_image.fill(Qt::transparent);
@@ -160,7 +181,25 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
                              items[i].text);
         }
     }
+    if (!segmentCells.isEmpty()) {
+        const QColor off =
+            look.segmentOffColor.isValid()
+                ? look.segmentOffColor
+                : QColor::fromRgbF(look.color.redF(), look.color.greenF(), look.color.blueF(),
+                                   look.color.alphaF() * UnlitAlpha);
+        const QColor colours[] = {look.color, fraction, off};
+        drawSegments(painter, segmentCells, colours, pad, metrics);
+    }
     painter.end();
+
+    if (!shadeCell.isEmpty()) {
+        drawShade(shadeCell);
+        m_shade.cell = shadeCell;
+        m_shade.ink = shadeCell.adjusted(Gap, 0, -Gap, 0);
+    }
+    for (const QRect& cell : std::as_const(segmentCells))
+        m_segments.append({cell, inkOf(m_image, cell), m_digitAdvance, pad});
+    if (!m_segments.isEmpty()) m_unlit = m_segments.takeLast();
 
     for (int role = 0; role < 2; ++role) {
         const auto& roleCells = cells[twoColours ? role : 0];
@@ -172,17 +211,58 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
                 m_runs.insert(items[i].text, glyph);
         }
     }
+}
 
-    for (int digit = 0; digit <= 9; ++digit) {
-        const QString written = format.locale.toString(digit);
-        m_digits[digit] = written.toUcs4().value(0, U'0' + digit);
-        m_digitAdvance = std::max(m_digitAdvance, metrics.horizontalAdvance(written));
+// The shade strip: a drum's shadow, graded down the line, or even black for the other faces.
+void QorGlyphAtlas::drawShade(const QRect& cell)
+{
+    for (int y = 0; y < cell.height(); ++y) {
+        const qreal dark =
+            m_look.face == QorRolling::Drum ? QorRollFaces::drumShadow(y + 0.5, cell.height()) : 1;
+        auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(cell.y() + y));
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            line[x] = qRgba(0, 0, 0, int(std::lround(dark * 255)));
     }
 }
 
-bool QorGlyphAtlas::isDigit(char32_t c) const
+// Each segment in its own digit cell, where a digit's ink would stand: on whole pixels, from
+// the digits' top to the baseline.
+void QorGlyphAtlas::drawSegments(QPainter& painter, const QVector<QRect>& cells,
+                                 const QColor (&colours)[3], int pad, const QFontMetricsF& metrics)
 {
-    return std::find(m_digits.begin(), m_digits.end(), c) != m_digits.end();
+    const qreal dpr = m_look.devicePixelRatio > 0 ? m_look.devicePixelRatio : 1;
+    const qreal advance = m_digitAdvance * dpr;
+    const qreal capHeight = metrics.capHeight() > 0 ? metrics.capHeight() : metrics.ascent() * 0.7;
+    const QRectF box(
+        QPointF(std::round(pad + advance * 0.14), std::round((metrics.ascent() - capHeight) * dpr)),
+        QPointF(std::round(pad + advance * 0.86), std::round(metrics.ascent() * dpr)));
+    const qreal thick = std::max<qreal>(1, std::round(box.width() * 0.16));
+    painter.save();
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    // Seven cells of one segment each per lit colour, then one of all seven unlit.
+    for (int i = 0; i < cells.size(); ++i) {
+        painter.setBrush(colours[i / 7]);
+        for (int index = 0; index < 7; ++index)
+            if (i / 7 == 2 || index == i % 7)
+                painter.drawPath(
+                    QorRollFaces::segmentPath(index, box, thick).translated(cells[i].topLeft()));
+    }
+    painter.restore();
+}
+
+int QorGlyphAtlas::digitValue(char32_t c) const
+{
+    const auto found = std::find(m_digits.begin(), m_digits.end(), c);
+    return found == m_digits.end() ? -1 : int(found - m_digits.begin());
+}
+
+const QorGlyphAtlas::Glyph& QorGlyphAtlas::segment(int index, QorRolling::ColorRole role) const
+{
+    const int at = (role == QorRolling::FractionRole ? 7 : 0) + index;
+    const bool lit = role == QorRolling::TextRole || role == QorRolling::FractionRole;
+    return lit && index >= 0 && index < 7 && at < m_segments.size() ? m_segments[at] : m_none;
 }
 
 qreal QorGlyphAtlas::placeAdvance(char32_t c) const
@@ -311,21 +391,7 @@ void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphA
                int(std::floor(bounds.bottom() * dpr)) - 1));
     qreal x = topLeft.x();
     width = 0;
-
-    // Copies the glyph's ink whose cell starts at (left, top), cut to the place.
-    const auto addQuad = [&](const QorGlyphAtlas::Glyph& glyph, int left, int top,
-                             const QRect& placePixels, const QorRollColumn& column) {
-        if (glyph.ink.isEmpty()) return;
-        const QRect target = glyph.ink.translated(left - glyph.cell.x(), top - glyph.cell.y());
-        const QRect visible = target & placePixels;
-        if (visible.isEmpty()) return;
-        const QRectF source(visible.topLeft() - target.topLeft() + glyph.ink.topLeft(),
-                            QSizeF(visible.size()));
-        const QRectF onFace(QPointF(visible.topLeft()) / dpr, QSizeF(visible.size()) / dpr);
-        quads.append({onFace, source, column.opacity,
-                      column.fraction ? QorRolling::FractionRole : QorRolling::TextRole,
-                      int(places.size() - 1)});
-    };
+    QorRollFaces::Quads writer(atlas, quads);
 
     forEachPlace(columns, atlas, [&](const Place& place) {
         const QorRollColumn& column = *place.column;
@@ -338,24 +404,11 @@ void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphA
         places.append(
             QRectF(QPointF(placePixels.topLeft()) / dpr, QSizeF(placePixels.size()) / dpr));
         if (placePixels.isEmpty() || column.opacity <= 0) return;
-        const qreal centre = (left + right) / 2.0;
-        const auto cellLeft = [&](const QorGlyphAtlas::Glyph& glyph) {
-            return int(std::lround(centre - glyph.advance * dpr / 2)) - glyph.pad;
-        };
-        if (place.run) {
-            addQuad(*place.run, cellLeft(*place.run), lineTop, placePixels, column);
-            return;
-        }
         const QorRolling::ColorRole role =
             column.fraction ? QorRolling::FractionRole : QorRolling::TextRole;
-        const QorGlyphAtlas::Glyph& glyph = atlas.glyph(place.glyph, role);
-        // A positive roll moves up and brings the incoming glyph in from below.
-        const int shift = int(std::lround(-column.roll * cellHeight));
-        addQuad(glyph, cellLeft(glyph), lineTop + shift, placePixels, column);
-        if (shift != 0) {
-            const QorGlyphAtlas::Glyph& incoming = atlas.glyph(place.incoming, role);
-            const int side = column.roll > 0 ? cellHeight : -cellHeight;
-            addQuad(incoming, cellLeft(incoming), lineTop + shift + side, placePixels, column);
-        }
+        QorRollFaces::layOut({place.glyph, place.incoming, place.run, column.roll, column.opacity,
+                              role, placePixels, lineTop, (left + right) / 2.0,
+                              int(places.size() - 1)},
+                             writer);
     });
 }

@@ -569,9 +569,8 @@ bool QorRoll::keepsWidth() const
 {
     // A count that crosses zero takes its leading places out and back in on the way.
     if (d->counting && std::signbit(d->countFrom) != std::signbit(d->countTo)) return false;
-    return std::all_of(d->paths.cbegin(), d->paths.cend(), [](const Path& path) {
-        return path.from.width == 1 && path.to.width == 1;
-    });
+    return std::all_of(d->paths.cbegin(), d->paths.cend(),
+                       [](const Path& path) { return path.from.width == 1 && path.to.width == 1; });
 }
 
 double QorRoll::value() const

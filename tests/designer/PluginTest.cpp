@@ -145,9 +145,9 @@ TEST_F(DesignerPlugin, ShowsTheOdometersProperties)
     std::unique_ptr<QWidget> odometer(Entry("QorOdometer")->createWidget(&form));
     ASSERT_TRUE(odometer);
     const QMetaObject* meta = odometer->metaObject();
-    for (const char* name :
-         {"value", "decimals", "prefix", "suffix", "groupSeparatorShown", "digitCount", "duration",
-          "direction", "counting", "animated", "fractionColor", "alignment", "text"}) {
+    for (const char* name : {"value", "decimals", "prefix", "suffix", "groupSeparatorShown",
+                             "digitCount", "duration", "direction", "counting", "animated",
+                             "fractionColor", "face", "segmentOffColor", "alignment", "text"}) {
         const QMetaProperty property = meta->property(meta->indexOfProperty(name));
         EXPECT_TRUE(property.isValid() && property.isDesignable()) << name;
     }
@@ -155,6 +155,9 @@ TEST_F(DesignerPlugin, ShowsTheOdometersProperties)
     const QMetaProperty direction = meta->property(meta->indexOfProperty("direction"));
     EXPECT_TRUE(direction.isEnumType());
     EXPECT_STREQ(direction.enumerator().valueToKey(QorOdometer::Shortest), "Shortest");
+    const QMetaProperty face = meta->property(meta->indexOfProperty("face"));
+    EXPECT_TRUE(face.isEnumType());
+    EXPECT_STREQ(face.enumerator().valueToKey(QorOdometer::SplitFlap), "SplitFlap");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -225,6 +225,8 @@ TEST_F(OdometerTest, EachSetterNotifiesOnceAndOnlyOnChange)
         {QStringLiteral("counting"), true},
         {QStringLiteral("animated"), false},
         {QStringLiteral("fractionColor"), QColor(Qt::red)},
+        {QStringLiteral("face"), QVariant::fromValue(QorOdometer::SplitFlap)},
+        {QStringLiteral("segmentOffColor"), QColor(Qt::blue)},
         {QStringLiteral("alignment"), QVariant::fromValue(Qt::Alignment(Qt::AlignCenter))},
     };
     const QMetaObject* meta = odometer.metaObject();
@@ -454,7 +456,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NegativeDuration", [](QorOdometer& o) { o.setDuration(-1); }, "0 or more"},
         Refusal{"UnknownDirection",
                 [](QorOdometer& o) { o.setDirection(static_cast<QorOdometer::Direction>(7)); },
-                "Shortest"}),
+                "Shortest"},
+        Refusal{"UnknownFace", [](QorOdometer& o) { o.setFace(static_cast<QorOdometer::Face>(4)); },
+                "SplitFlap or Segment"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // ---- A display ------------------------------------------------------------------------------

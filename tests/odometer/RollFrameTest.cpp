@@ -21,7 +21,7 @@ QFont TestFont()
 
 QorGlyphAtlas::Look LookAt(qreal ratio)
 {
-    return {TestFont(), Qt::black, Qt::darkRed, ratio};
+    return {TestFont(), Qt::black, Qt::darkRed, ratio, QorRolling::Flat, {}};
 }
 
 bool WholePixels(qreal x, qreal ratio)

@@ -4,11 +4,13 @@
 #include "ProgramClock.h"
 #include "odometer/FrameInk.h"
 
+#include <QorWheel/QorRollFrame.h>
 #include <QorWheel/QorRollModel.h>
 
 #include <QAccessible>
 #include <QDir>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -138,6 +140,47 @@ TEST_F(OdometerWindow, FrameOfARollShowsTheModelsOffset)
     Clock->advance(10 * line);
     EXPECT_FALSE(item->property("animating").toBool());
     EXPECT_LT(Difference(grabLine(), one), 0.5);
+}
+
+// Mid-roll, every face's frame is the roll core's quads for that moment, drawn: the item adds
+// nothing of its own, on the software renderer and on OpenGL alike.
+TEST_F(OdometerWindow, FrameOfEachFaceIsTheRollCoresQuads)
+{
+    QorNumberFormat format;
+    format.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    const QVector<QorRollColumn> columns = QorRoll::settled(3, format).rollTo(5, 1, {}).frame(0.3);
+    for (QorRolling::Face face :
+         {QorRolling::Flat, QorRolling::Drum, QorRolling::SplitFlap, QorRolling::Segment}) {
+        item->setProperty("face", QVariant::fromValue(face));
+        item->setProperty("animated", false);
+        item->setProperty("value", 3);
+        item->setProperty("duration", 1000);
+        item->setProperty("animated", true);
+        item->setProperty("value", 5);
+        Clock->advance(300);
+        const QImage frame = grabLine();
+
+        const QorGlyphAtlas atlas(
+            {item->property("font").value<QFont>(), Qt::black, QColor(), 1, face, QColor()},
+            format);
+        QorRollFrame quads;
+        quads.layout(columns, atlas, {0, 0}, item->boundingRect());
+        QImage drawn(frame.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        for (const QorRollQuad& quad : std::as_const(quads.quads)) {
+            painter.setOpacity(quad.opacity);
+            painter.drawImage(quad.target, atlas.image(), quad.source);
+        }
+        painter.end();
+        QDir().mkpath(QStringLiteral("/tmp/faces"));
+        frame.save(QStringLiteral("/tmp/faces/item-%1.png").arg(int(face)));
+        EXPECT_LT(Difference(frame, drawn), 0.5) << int(face);
+        QImage blank(frame.size(), frame.format());
+        blank.fill(Qt::white);
+        EXPECT_GT(Difference(frame, blank), 5) << int(face) << " drew nothing";
+        Clock->advance(1000);
+    }
 }
 
 // A position that enters the number is drawn at the model's opacity: faded, yet there.
@@ -299,7 +342,9 @@ TEST_P(OdometerInRow, InksOnlyItsPlacesAndLeavesItsNeighboursAlone)
             const QorGlyphAtlas::Look look{item->property("font").value<QFont>(),
                                            Qt::black,
                                            {},
-                                           window.effectiveDevicePixelRatio()};
+                                           window.effectiveDevicePixelRatio(),
+                                           QorRolling::Flat,
+                                           {}};
             // A neighbour at a fractional x blends its edge column with the window's white.
             QVector<QRectF> allowed{left->mapRectToScene(left->boundingRect()),
                                     right->mapRectToScene(right->boundingRect())};

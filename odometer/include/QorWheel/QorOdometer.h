@@ -54,7 +54,8 @@ class QORWHEEL_EXPORT QorOdometer : public QFrame
     Q_PROPERTY(QEasingCurve easingCurve READ easingCurve WRITE setEasingCurve NOTIFY
                    easingCurveChanged DESIGNABLE false)
     // Which way the digits roll. Default Auto.
-    Q_PROPERTY(QorRolling::Direction direction READ direction WRITE setDirection NOTIFY directionChanged)
+    Q_PROPERTY(
+        QorRolling::Direction direction READ direction WRITE setDirection NOTIFY directionChanged)
     // Whether a roll runs through every number between, as a mechanical counter does.
     // Default false.
     Q_PROPERTY(bool counting READ isCounting WRITE setCounting NOTIFY countingChanged)
@@ -65,16 +66,28 @@ class QORWHEEL_EXPORT QorOdometer : public QFrame
     // The colour of the decimals. Default invalid: the colour of the other digits.
     Q_PROPERTY(QColor fractionColor READ fractionColor WRITE setFractionColor RESET
                    unsetFractionColor NOTIFY fractionColorChanged)
+    // The machine it imitates. Default Flat.
+    Q_PROPERTY(QorRolling::Face face READ face WRITE setFace NOTIFY faceChanged)
+    // The colour of unlit segments of the Segment face. Default invalid: a faint text colour.
+    Q_PROPERTY(QColor segmentOffColor READ segmentOffColor WRITE setSegmentOffColor RESET
+                   unsetSegmentOffColor NOTIFY segmentOffColorChanged)
     // Where the number sits in the widget. Default Qt::AlignRight | Qt::AlignVCenter.
     Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment NOTIFY alignmentChanged)
 
 public:
-    /// Which way the digits roll to their new places: QorRolling::Direction, which the QML item shares.
+    /// Which way the digits roll to their new places: QorRolling::Direction, which the QML item
+    /// shares.
     using Direction = QorRolling::Direction;
     static constexpr Direction Auto = QorRolling::Auto;         ///< \see QorRolling::Auto
     static constexpr Direction Up = QorRolling::Up;             ///< \see QorRolling::Up
     static constexpr Direction Down = QorRolling::Down;         ///< \see QorRolling::Down
     static constexpr Direction Shortest = QorRolling::Shortest; ///< \see QorRolling::Shortest
+    /// The machine the odometer imitates: QorRolling::Face, which the QML item shares.
+    using Face = QorRolling::Face;
+    static constexpr Face Flat = QorRolling::Flat;           ///< \see QorRolling::Flat
+    static constexpr Face Drum = QorRolling::Drum;           ///< \see QorRolling::Drum
+    static constexpr Face SplitFlap = QorRolling::SplitFlap; ///< \see QorRolling::SplitFlap
+    static constexpr Face Segment = QorRolling::Segment;     ///< \see QorRolling::Segment
 
     /// A display showing 0.
     explicit QorOdometer(QWidget* parent = nullptr);
@@ -140,6 +153,19 @@ public:
     void setFractionColor(const QColor& color);
     /// Lets the decimals take the colour of the other digits again.
     void unsetFractionColor();
+    /// The machine it imitates: Flat glyphs that slide, a Drum that turns in a window, leaves of
+    /// a SplitFlap that fall, or seven Segment digits whose segments change one by one. Default
+    /// Flat. Every face keeps the same size, colours and timing.
+    Face face() const;
+    /// \see face()
+    void setFace(Face face);
+    /// The colour of the segments that are off, in the Segment face. Default invalid: the
+    /// palette's WindowText, faint.
+    QColor segmentOffColor() const;
+    /// \see segmentOffColor()
+    void setSegmentOffColor(const QColor& color);
+    /// Lets the unlit segments take a faint text colour again.
+    void unsetSegmentOffColor();
     /// Where the number sits in the widget. Default Qt::AlignRight | Qt::AlignVCenter.
     Qt::Alignment alignment() const;
     /// \see alignment()
@@ -192,6 +218,10 @@ Q_SIGNALS:
     void animatingChanged(bool animating);
     /// \see fractionColor()
     void fractionColorChanged(const QColor& color);
+    /// \see face()
+    void faceChanged(QorRolling::Face face);
+    /// \see segmentOffColor()
+    void segmentOffColorChanged(const QColor& color);
     /// \see alignment()
     void alignmentChanged(Qt::Alignment alignment);
 

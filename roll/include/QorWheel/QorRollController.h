@@ -83,6 +83,11 @@ public:
 
     QColor fractionColor() const;               ///< Of the decimals; invalid: the text's.
     void setFractionColor(const QColor& color); ///< \see fractionColor()
+    QorRolling::Face face() const;              ///< How each place is drawn. Default Flat.
+    void setFace(QorRolling::Face face);        ///< \see face()
+    /// Invalid (the default): a faint version of the text's colour.
+    QColor segmentOffColor() const;
+    void setSegmentOffColor(const QColor& color); ///< \see segmentOffColor()
 
     /// The application-wide switch that settles every roll at once.
     static bool reducedMotion();
@@ -115,6 +120,8 @@ Q_SIGNALS:
     void animatedChanged(bool animated);                    ///< \see isAnimated()
     void animatingChanged(bool animating);                  ///< At a roll's start and end.
     void fractionColorChanged(const QColor& color);         ///< \see fractionColor()
+    void faceChanged(QorRolling::Face face);                ///< \see face()
+    void segmentOffColorChanged(const QColor& color);       ///< \see segmentOffColor()
 
 private:
     class Private;

@@ -20,8 +20,19 @@ Q_ENUM_NS(Direction)
 
 /// Which colour a piece of a frame is drawn in.
 enum ColorRole : int {
-    TextRole,    ///< The number's colour: the palette's text, or the item's color.
-    FractionRole ///< The decimals' colour, where one is set.
+    TextRole,     ///< The number's colour: the palette's text, or the item's color.
+    FractionRole, ///< The decimals' colour, where one is set.
+    UnlitRole,    ///< A segment that is off: the segment off colour.
+    ShadeRole     ///< Black at the quad's opacity, darkening what lies under it.
 };
 Q_ENUM_NS(ColorRole)
+
+/// The machine that a rolling number imitates: how each place looks as it turns.
+enum Face : int {
+    Flat,      ///< Glyphs slide in a clipped line.
+    Drum,      ///< A printed cylinder in a window: symbols shrink and darken towards its edges.
+    SplitFlap, ///< Leaves fall: the old symbol's top half folds down to show the next one.
+    Segment    ///< Seven segments per digit, which fade in and out one by one.
+};
+Q_ENUM_NS(Face)
 } // namespace QorRolling

@@ -16,9 +16,13 @@
 #include <array>
 #include <memory>
 
+class QPainter;
+class QFontMetricsF;
+
 /// The characters that a number format can show (the locale's digits, signs and separators,
 /// each once, and the prefix and suffix as shaped runs), drawn once for a font, two colours and
-/// a pixel ratio into one image. Atlases are shared through find(): every odometer of a thread
+/// a pixel ratio into one image, with what the look's face draws besides (a shade strip, the
+/// seven segments). Atlases are shared through find(): every odometer of a thread
 /// with the same look and format uses one image, and a face that uploads it as a texture uploads
 /// it once.
 class QORWHEELROLL_EXPORT QorGlyphAtlas
@@ -31,6 +35,8 @@ public:
         QColor color;               ///< QorRolling::TextRole.
         QColor fractionColor;       ///< QorRolling::FractionRole; invalid: the same as color.
         qreal devicePixelRatio = 1; ///< Pixels of the image per logical pixel.
+        QorRolling::Face face = QorRolling::Flat; ///< The pieces besides the glyphs.
+        QColor segmentOffColor; ///< QorRolling::UnlitRole; invalid: a faint color.
         /// Every field equal.
         bool operator==(const Look& other) const;
     };
@@ -60,15 +66,32 @@ public:
     int cellHeight() const { return m_cellHeight; }       ///< Image pixels: the line, rounded up.
     qreal digitAdvance() const { return m_digitAdvance; } ///< The widest of the ten digits.
     /// Whether c is one of the locale's ten digits, which all take digitAdvance().
-    bool isDigit(char32_t c) const;
+    bool isDigit(char32_t c) const { return digitValue(c) >= 0; }
+    /// 0..9 for one of the locale's ten digits, -1 for any other character.
+    int digitValue(char32_t c) const;
     /// The advance of c's place: digitAdvance() for a digit, c's own for the rest.
     qreal placeAdvance(char32_t c) const;
     /// c in role's colour; an empty glyph where c is not in the atlas.
     const Glyph& glyph(char32_t c, QorRolling::ColorRole role) const;
     /// The prefix or suffix text as one shaped run; null where it is not in the atlas.
     const Glyph* run(QStringView text) const;
+    /// A strip of black one line high and wider than any character's place, for the faces that
+    /// darken what lies under them: graded as a drum's shadow for QorRolling::Drum, even
+    /// otherwise.
+    /// Empty for the faces that shade nothing.
+    const Glyph& shade() const { return m_shade; }
+    /// Segment index (0..6: a to g, clockwise from the top, then the middle) of a digit's cell,
+    /// in role's colour (TextRole or FractionRole); empty unless the face is Segment.
+    const Glyph& segment(int index, QorRolling::ColorRole role) const;
+    /// All seven segments of a digit's cell in the unlit colour, to lie under the lit ones as
+    /// one piece; empty unless the face is Segment.
+    const Glyph& unlitSegments() const { return m_unlit; }
 
 private:
+    void drawShade(const QRect& cell);
+    void drawSegments(QPainter& painter, const QVector<QRect>& cells, const QColor (&colours)[3],
+                      int pad, const QFontMetricsF& metrics);
+
     Look m_look;
     QLocale m_locale; // the format's parts that decide the characters
     QString m_prefix;
@@ -81,23 +104,28 @@ private:
     QHash<quint32, Glyph> m_glyphs; // by code point, with the role in the top bits
     QHash<QString, Glyph> m_runs;
     Glyph m_none;
+    Glyph m_shade;
+    QVector<Glyph> m_segments; // seven per role: text, fraction
+    Glyph m_unlit;
 };
 
-/// A quad of a frame: atlas pixels copied, unscaled, onto the face.
+/// A quad of a frame: atlas pixels copied onto the face, scaled where target and source differ
+/// in size (a drum's symbol, a falling leaf, a shade strip). The target's edges are on whole
+/// device pixels.
 struct QorRollQuad
 {
     QRectF target;     ///< Logical pixels of the face, inside place's rectangle.
-    QRectF source;     ///< Pixels of the atlas image.
+    QRectF source;     ///< Pixels of the atlas image; fractions where scaled.
     qreal opacity = 1; ///< 0..1.
     QorRolling::ColorRole role = QorRolling::TextRole; ///< The colour it was drawn in.
     int place = 0;                                     ///< Index into QorRollFrame::places.
 };
 
-/// One frame laid out: each place's rectangle on whole device pixels, side by side with no
-/// overlap, and the quads of its glyphs clipped to it. A place that enters or leaves is as wide as
-/// its share of the advance, and its glyph is cut to that width, never drawn over a neighbour.
-/// Every digit's place is as wide as the widest digit, so that a proportional font never makes
-/// a roll wobble.
+/// One frame laid out in the atlas's face: each place's rectangle on whole device pixels, side by
+/// side with no overlap, and the quads of its glyphs clipped to it. A place that enters or leaves
+/// is as wide as its share of the advance, and its glyph is cut to that width, never drawn over a
+/// neighbour. Every digit's place is as wide as the widest digit, so that a proportional font never
+/// makes a roll wobble.
 class QORWHEELROLL_EXPORT QorRollFrame
 {
 public:

@@ -51,6 +51,8 @@ TestCase {
         compare(o.horizontalAlignment, Odometer.AlignRight)
         compare(o.color, Qt.color("black"))
         verify(!o.fractionColor.valid) // the decimals take color
+        compare(o.face, Odometer.Flat)
+        verify(!o.segmentOffColor.valid) // a faint color
         compare(o.locale.name, Qt.locale().name)
     }
 
@@ -63,6 +65,7 @@ TestCase {
             {tag: "suffix", property: "suffix", value: " km"},
             {tag: "duration", property: "duration", value: 250},
             {tag: "direction", property: "direction", value: Odometer.Shortest},
+            {tag: "face", property: "face", value: Odometer.SplitFlap},
             {tag: "counting", property: "counting", value: true},
             {tag: "animated", property: "animated", value: false},
             {tag: "horizontalAlignment", property: "horizontalAlignment",
@@ -204,6 +207,7 @@ TestCase {
             {tag: "digitCount 33", property: "digitCount", value: 33, kept: 1},
             {tag: "duration -1", property: "duration", value: -1, kept: 600},
             {tag: "direction 7", property: "direction", value: 7, kept: Odometer.Auto},
+            {tag: "face 4", property: "face", value: 4, kept: Odometer.Flat},
             {tag: "horizontalAlignment AlignTop", property: "horizontalAlignment",
                 value: Qt.AlignTop, kept: Odometer.AlignRight},
         ]
