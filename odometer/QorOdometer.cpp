@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -58,7 +59,8 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
 class QorOdometer::Private : public QorRollController::Face
 {
 public:
-    explicit Private(QorOdometer* q) : q(q), roll(this, "QorOdometer", QorRollController::Naming::Cpp)
+    explicit Private(QorOdometer* q)
+        : q(q), roll(this, "QorOdometer", QorRollController::Naming::Cpp)
     {
     }
 
@@ -101,7 +103,8 @@ const QorGlyphAtlas& QorOdometer::Private::atlas(qreal ratio)
 {
     const QColor color = q->palette().color(q->foregroundRole());
     const QorGlyphAtlas::Look look{q->font(), color, roll.fractionColor(), ratio};
-    if (!glyphs || !glyphs->serves(look, roll.format())) glyphs = QorGlyphAtlas::find(look, roll.format());
+    if (!glyphs || !glyphs->serves(look, roll.format()))
+        glyphs = QorGlyphAtlas::find(look, roll.format());
     return *glyphs;
 }
 
@@ -109,9 +112,11 @@ const QorGlyphAtlas& QorOdometer::Private::atlas(qreal ratio)
 void QorOdometer::Private::updateSizeHint()
 {
     const QorGlyphAtlas& glyphs = atlas(q->devicePixelRatioF());
+    roll.reservedFrame(columns);
+    const qreal reserved = QorRollFrame::widthOf(columns, glyphs);
     roll.frame(columns);
-    const QSize size(int(std::ceil(QorRollFrame::widthOf(columns, glyphs))),
-                     int(std::ceil(glyphs.lineHeight())));
+    const qreal width = std::max(QorRollFrame::widthOf(columns, glyphs), reserved);
+    const QSize size(int(std::ceil(width)), int(std::ceil(glyphs.lineHeight())));
     if (size == content) return;
     content = size;
     q->updateGeometry();
@@ -123,8 +128,8 @@ void QorOdometer::Private::drawNumber(QPainter& painter)
     roll.frame(columns);
     const QRectF area = q->contentsRect();
     const QSizeF line(QorRollFrame::widthOf(columns, glyphs), glyphs.lineHeight());
-    const QPointF at = QorRollFrame::origin(
-        line, area, QStyle::visualAlignment(q->layoutDirection(), alignment));
+    const QPointF at =
+        QorRollFrame::origin(line, area, QStyle::visualAlignment(q->layoutDirection(), alignment));
     frame.layout(columns, glyphs, at, area);
     drawQuads(painter);
 }
@@ -159,6 +164,12 @@ QorOdometer::QorOdometer(QWidget* parent) : QFrame(parent), d(std::make_unique<P
             &QorOdometer::groupSeparatorShownChanged);
     connect(roll, &QorRollController::digitCountChanged, this, &QorOdometer::digitCountChanged);
     connect(roll, &QorRollController::textChanged, this, &QorOdometer::textChanged);
+    connect(roll, &QorRollController::displayIntegerBaseChanged, this,
+            &QorOdometer::displayIntegerBaseChanged);
+    connect(roll, &QorRollController::timeFormatChanged, this, &QorOdometer::timeFormatChanged);
+    connect(roll, &QorRollController::wrappingChanged, this, &QorOdometer::wrappingChanged);
+    connect(roll, &QorRollController::reservedDigitCountChanged, this,
+            &QorOdometer::reservedDigitCountChanged);
     connect(roll, &QorRollController::durationChanged, this, &QorOdometer::durationChanged);
     connect(roll, &QorRollController::easingCurveChanged, this, &QorOdometer::easingCurveChanged);
     connect(roll, &QorRollController::directionChanged, this, &QorOdometer::directionChanged);
@@ -220,6 +231,56 @@ bool QorOdometer::isGroupSeparatorShown() const
 void QorOdometer::setGroupSeparatorShown(bool shown)
 {
     d->roll.setGroupSeparatorShown(shown);
+}
+
+int QorOdometer::displayIntegerBase() const
+{
+    return d->roll.displayIntegerBase();
+}
+
+void QorOdometer::setDisplayIntegerBase(int base)
+{
+    d->roll.setDisplayIntegerBase(base);
+}
+
+QString QorOdometer::timeFormat() const
+{
+    return d->roll.timeFormat();
+}
+
+void QorOdometer::setTimeFormat(const QString& format)
+{
+    d->roll.setTimeFormat(format);
+}
+
+bool QorOdometer::isWrapping() const
+{
+    return d->roll.isWrapping();
+}
+
+void QorOdometer::setWrapping(bool wrapping)
+{
+    d->roll.setWrapping(wrapping);
+}
+
+int QorOdometer::reservedDigitCount() const
+{
+    return d->roll.reservedDigitCount();
+}
+
+void QorOdometer::setReservedDigitCount(int count)
+{
+    d->roll.setReservedDigitCount(count);
+}
+
+QString QorOdometer::shownText() const
+{
+    return d->roll.shownText();
+}
+
+double QorOdometer::shownValue() const
+{
+    return d->roll.shownValue();
 }
 
 int QorOdometer::digitCount() const

@@ -10,6 +10,7 @@
 #include <QtQml/qqml.h>
 #include <QtQuick/QQuickWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -52,7 +53,10 @@ public:
         return q->isComponentComplete() && q->window() && q->isVisible();
     }
     void rollAnnounce() override;
-    QorGlyphAtlas::Look look(qreal ratio) const { return {font, color, roll.fractionColor(), ratio}; }
+    QorGlyphAtlas::Look look(qreal ratio) const
+    {
+        return {font, color, roll.fractionColor(), ratio};
+    }
 
     QorQuickOdometer* const q;
     QorRollController roll;
@@ -61,7 +65,7 @@ public:
     QorQuickOdometer::HAlignment alignment = QorQuickOdometer::AlignRight;
     QObject* accessible = nullptr;
     QString announced; // the name this item last gave its Accessible, to tell it from a user's
-    QVector<QorRollColumn> columns; // the GUI thread's frame, for the implicit width
+    QVector<QorRollColumn> columns;               // the GUI thread's frame, for the implicit width
     std::shared_ptr<const QorGlyphAtlas> measure; // the GUI thread's, for the same
     // The render thread's, kept so that frames reuse their room.
     QVector<QorRollColumn> renderColumns;
@@ -75,8 +79,11 @@ void QorQuickOdometerPrivate::rollWidthChanged()
     const QorGlyphAtlas::Look metrics = look(1);
     if (!measure || !measure->serves(metrics, roll.format()))
         measure = QorGlyphAtlas::find(metrics, roll.format());
+    roll.reservedFrame(columns);
+    const qreal reserved = QorRollFrame::widthOf(columns, *measure);
     roll.frame(columns);
-    q->setImplicitSize(QorRollFrame::widthOf(columns, *measure), measure->lineHeight());
+    q->setImplicitSize(std::max(QorRollFrame::widthOf(columns, *measure), reserved),
+                       measure->lineHeight());
 }
 
 // A screen reader hears the number once it stands, not every digit on its way; where the
@@ -110,14 +117,20 @@ QorQuickOdometer::QorQuickOdometer(QQuickItem* parent)
     connect(roll, &QorRollController::digitCountChanged, this,
             &QorQuickOdometer::digitCountChanged);
     connect(roll, &QorRollController::localeChanged, this, &QorQuickOdometer::localeChanged);
+    connect(roll, &QorRollController::displayIntegerBaseChanged, this,
+            &QorQuickOdometer::displayIntegerBaseChanged);
+    connect(roll, &QorRollController::timeFormatChanged, this,
+            &QorQuickOdometer::timeFormatChanged);
+    connect(roll, &QorRollController::wrappingChanged, this, &QorQuickOdometer::wrappingChanged);
+    connect(roll, &QorRollController::reservedDigitCountChanged, this,
+            &QorQuickOdometer::reservedDigitCountChanged);
     connect(roll, &QorRollController::textChanged, this, &QorQuickOdometer::textChanged);
     connect(roll, &QorRollController::durationChanged, this, &QorQuickOdometer::durationChanged);
     connect(roll, &QorRollController::easingCurveChanged, this, &QorQuickOdometer::easingChanged);
     connect(roll, &QorRollController::directionChanged, this, &QorQuickOdometer::directionChanged);
     connect(roll, &QorRollController::countingChanged, this, &QorQuickOdometer::countingChanged);
     connect(roll, &QorRollController::animatedChanged, this, &QorQuickOdometer::animatedChanged);
-    connect(roll, &QorRollController::animatingChanged, this,
-            &QorQuickOdometer::animatingChanged);
+    connect(roll, &QorRollController::animatingChanged, this, &QorQuickOdometer::animatingChanged);
     connect(roll, &QorRollController::fractionColorChanged, this,
             &QorQuickOdometer::fractionColorChanged);
     d->rollWidthChanged();
@@ -173,6 +186,56 @@ bool QorQuickOdometer::isGroupSeparatorShown() const
 void QorQuickOdometer::setGroupSeparatorShown(bool shown)
 {
     d->roll.setGroupSeparatorShown(shown);
+}
+
+int QorQuickOdometer::displayIntegerBase() const
+{
+    return d->roll.displayIntegerBase();
+}
+
+void QorQuickOdometer::setDisplayIntegerBase(int base)
+{
+    d->roll.setDisplayIntegerBase(base);
+}
+
+QString QorQuickOdometer::timeFormat() const
+{
+    return d->roll.timeFormat();
+}
+
+void QorQuickOdometer::setTimeFormat(const QString& format)
+{
+    d->roll.setTimeFormat(format);
+}
+
+bool QorQuickOdometer::isWrapping() const
+{
+    return d->roll.isWrapping();
+}
+
+void QorQuickOdometer::setWrapping(bool wrapping)
+{
+    d->roll.setWrapping(wrapping);
+}
+
+int QorQuickOdometer::reservedDigitCount() const
+{
+    return d->roll.reservedDigitCount();
+}
+
+void QorQuickOdometer::setReservedDigitCount(int count)
+{
+    d->roll.setReservedDigitCount(count);
+}
+
+QString QorQuickOdometer::shownText() const
+{
+    return d->roll.shownText();
+}
+
+double QorQuickOdometer::shownValue() const
+{
+    return d->roll.shownValue();
 }
 
 int QorQuickOdometer::digitCount() const

@@ -3,6 +3,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -13,12 +14,6 @@ bool ReducedMotion = false;
 QByteArray full(double value)
 {
     return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-// value rounded to decimals, as QDoubleSpinBox rounds what it is given.
-double rounded(double value, int decimals)
-{
-    return QByteArray::number(value, 'f', decimals).toDouble();
 }
 
 } // namespace
@@ -34,13 +29,19 @@ public:
     enum class Start { None, Rolling, Stopped };
 
     qreal progress() const { return animating ? animation->currentValue().toReal() : 1; }
-    bool mayMove() const { return animated && duration > 0 && !ReducedMotion && face->rollMayMove(); }
+    bool mayMove() const
+    {
+        return animated && duration > 0 && !ReducedMotion && face->rollMayMove();
+    }
     // The name of a property as the face's users write it, for a warning.
     QByteArray where(const char* property) const;
     void refuse(const char* property, const QByteArray& what, const QByteArray& kept) const;
     Start rollTo(double target);
     // The target at rest in the current format, at once; true if a roll was cut short.
     bool reformat();
+    // Shows the value given again in a format that change() brings, then notify() and the
+    // changes it made, in their one order.
+    template <typename Change, typename Notify> void changeFormat(Change change, Notify notify);
     void stopAt(const QorRoll& rest);
     // Tells the face about a new text, then the listeners in their one order; false once a
     // handler has deleted the controller.
@@ -61,6 +62,7 @@ public:
     int duration = 600;
     QEasingCurve easing{QEasingCurve::OutCubic};
     QorRolling::Direction direction = QorRolling::Auto;
+    int reservedDigitCount = 0;
     bool counting = false;
     bool animated = true;
     bool animating = false;
@@ -112,6 +114,21 @@ bool QorRollController::Private::reformat()
     return wasAnimating;
 }
 
+template <typename Change, typename Notify>
+void QorRollController::Private::changeFormat(Change change, Notify notify)
+{
+    const QString before = text;
+    const double old = value;
+    change(format);
+    // Shown again from what was given, so that fewer decimals and back loses nothing.
+    value = format.shown(requested);
+    roll = QorRoll::settled(value, format);
+    const bool stopped = reformat();
+    const QPointer<QorRollController> alive(q);
+    notify();
+    if (alive) emitChanges(before, value != old, stopped);
+}
+
 void QorRollController::Private::stopAt(const QorRoll& rest)
 {
     animating = false;
@@ -142,8 +159,7 @@ bool QorRollController::Private::emitChanges(const QString& textBefore, bool val
     return true;
 }
 
-QorRollController::QorRollController(Face* face, const char* owner, Naming naming,
-                                     QObject* parent)
+QorRollController::QorRollController(Face* face, const char* owner, Naming naming, QObject* parent)
     : QObject(parent), d(std::make_unique<Private>(this, face, owner, naming))
 {
     d->roll = QorRoll::settled(0, d->format);
@@ -187,10 +203,11 @@ double QorRollController::value() const
 void QorRollController::setValue(double value)
 {
     if (!std::isfinite(value)) {
-        d->refuse("value", full(value) + " is no finite number", "the value stays " + full(d->value));
+        d->refuse("value", full(value) + " is no finite number",
+                  "the value stays " + full(d->value));
         return;
     }
-    const double shown = rounded(value, d->format.decimals);
+    const double shown = d->format.shown(value);
     d->requested = value;
     if (shown == d->value) return;
     const QString before = d->text;
@@ -208,23 +225,22 @@ int QorRollController::decimals() const
 void QorRollController::setDecimals(int decimals)
 {
     if (decimals < 0 || decimals > MaxDecimals) {
-        d->refuse("decimals", QByteArray::number(decimals) + " is outside 0.." +
-                                  QByteArray::number(MaxDecimals),
+        d->refuse("decimals",
+                  QByteArray::number(decimals) + " is outside 0.." +
+                      QByteArray::number(MaxDecimals),
                   "the decimals stay " + QByteArray::number(d->format.decimals));
         return;
     }
+    if (decimals > 0 && d->format.integerBase != 10) {
+        d->refuse("decimals",
+                  QByteArray::number(decimals) + " decimals in base " +
+                      QByteArray::number(d->format.integerBase) + " (only base 10 has decimals)",
+                  "the decimals stay 0");
+        return;
+    }
     if (decimals == d->format.decimals) return;
-    const QString before = d->text;
-    const double old = d->value;
-    d->format.decimals = decimals;
-    // Rounded again from what was given, so that fewer decimals and back loses nothing.
-    d->value = rounded(d->requested, decimals);
-    d->roll = QorRoll::settled(d->value, d->format);
-    const bool stopped = d->reformat();
-    const QPointer<QorRollController> alive(this);
-    Q_EMIT decimalsChanged(decimals);
-    if (!alive) return;
-    d->emitChanges(before, d->value != old, stopped);
+    d->changeFormat([decimals](QorNumberFormat& f) { f.decimals = decimals; },
+                    [this, decimals] { Q_EMIT decimalsChanged(decimals); });
 }
 
 QString QorRollController::prefix() const
@@ -235,12 +251,8 @@ QString QorRollController::prefix() const
 void QorRollController::setPrefix(const QString& prefix)
 {
     if (prefix == d->format.prefix) return;
-    const QString before = d->text;
-    d->format.prefix = prefix;
-    const bool stopped = d->reformat();
-    const QPointer<QorRollController> alive(this);
-    Q_EMIT prefixChanged(prefix);
-    if (alive) d->emitChanges(before, false, stopped);
+    d->changeFormat([&prefix](QorNumberFormat& f) { f.prefix = prefix; },
+                    [this, &prefix] { Q_EMIT prefixChanged(prefix); });
 }
 
 QString QorRollController::suffix() const
@@ -251,12 +263,8 @@ QString QorRollController::suffix() const
 void QorRollController::setSuffix(const QString& suffix)
 {
     if (suffix == d->format.suffix) return;
-    const QString before = d->text;
-    d->format.suffix = suffix;
-    const bool stopped = d->reformat();
-    const QPointer<QorRollController> alive(this);
-    Q_EMIT suffixChanged(suffix);
-    if (alive) d->emitChanges(before, false, stopped);
+    d->changeFormat([&suffix](QorNumberFormat& f) { f.suffix = suffix; },
+                    [this, &suffix] { Q_EMIT suffixChanged(suffix); });
 }
 
 bool QorRollController::isGroupSeparatorShown() const
@@ -267,12 +275,8 @@ bool QorRollController::isGroupSeparatorShown() const
 void QorRollController::setGroupSeparatorShown(bool shown)
 {
     if (shown == d->format.groupSeparatorShown) return;
-    const QString before = d->text;
-    d->format.groupSeparatorShown = shown;
-    const bool stopped = d->reformat();
-    const QPointer<QorRollController> alive(this);
-    Q_EMIT groupSeparatorShownChanged(shown);
-    if (alive) d->emitChanges(before, false, stopped);
+    d->changeFormat([&shown](QorNumberFormat& f) { f.groupSeparatorShown = shown; },
+                    [this, &shown] { Q_EMIT groupSeparatorShownChanged(shown); });
 }
 
 int QorRollController::digitCount() const
@@ -283,18 +287,14 @@ int QorRollController::digitCount() const
 void QorRollController::setDigitCount(int count)
 {
     if (count < 1 || count > MaxDigitCount) {
-        d->refuse("digitCount", QByteArray::number(count) + " is outside 1.." +
-                                    QByteArray::number(MaxDigitCount),
+        d->refuse("digitCount",
+                  QByteArray::number(count) + " is outside 1.." + QByteArray::number(MaxDigitCount),
                   "the digit count stays " + QByteArray::number(d->format.digitCount));
         return;
     }
     if (count == d->format.digitCount) return;
-    const QString before = d->text;
-    d->format.digitCount = count;
-    const bool stopped = d->reformat();
-    const QPointer<QorRollController> alive(this);
-    Q_EMIT digitCountChanged(count);
-    if (alive) d->emitChanges(before, false, stopped);
+    d->changeFormat([&count](QorNumberFormat& f) { f.digitCount = count; },
+                    [this, &count] { Q_EMIT digitCountChanged(count); });
 }
 
 QLocale QorRollController::locale() const
@@ -305,12 +305,120 @@ QLocale QorRollController::locale() const
 void QorRollController::setLocale(const QLocale& locale)
 {
     if (locale == d->format.locale) return;
-    const QString before = d->text;
-    d->format.locale = locale;
-    const bool stopped = d->reformat();
-    const QPointer<QorRollController> alive(this);
-    Q_EMIT localeChanged();
-    if (alive) d->emitChanges(before, false, stopped);
+    d->changeFormat([&locale](QorNumberFormat& f) { f.locale = locale; },
+                    [this] { Q_EMIT localeChanged(); });
+}
+
+int QorRollController::displayIntegerBase() const
+{
+    return d->format.integerBase;
+}
+
+void QorRollController::setDisplayIntegerBase(int base)
+{
+    const QByteArray kept = "the base stays " + QByteArray::number(d->format.integerBase);
+    if (base < QorNumberFormat::MinIntegerBase || base > QorNumberFormat::MaxIntegerBase) {
+        d->refuse("displayIntegerBase",
+                  QByteArray::number(base) + " is outside " +
+                      QByteArray::number(QorNumberFormat::MinIntegerBase) + ".." +
+                      QByteArray::number(QorNumberFormat::MaxIntegerBase),
+                  kept);
+        return;
+    }
+    if (base != 10 && d->format.decimals > 0) {
+        d->refuse("displayIntegerBase",
+                  "base " + QByteArray::number(base) + " with " +
+                      QByteArray::number(d->format.decimals) +
+                      " decimals (only base 10 has decimals: set decimals to 0 first)",
+                  kept);
+        return;
+    }
+    if (base != 10 && !d->format.timeFormat.isEmpty()) {
+        d->refuse("displayIntegerBase",
+                  "base " + QByteArray::number(base) +
+                      " with a time format (a time is written in base 10: clear timeFormat first)",
+                  kept);
+        return;
+    }
+    if (base == d->format.integerBase) return;
+    d->changeFormat([base](QorNumberFormat& f) { f.integerBase = base; },
+                    [this, base] { Q_EMIT displayIntegerBaseChanged(base); });
+}
+
+QString QorRollController::timeFormat() const
+{
+    return d->format.timeFormat;
+}
+
+void QorRollController::setTimeFormat(const QString& format)
+{
+    const QByteArray kept = "the time format stays \"" + d->format.timeFormat.toUtf8() + '"';
+    if (!format.isEmpty() && !QorNumberFormat::isTimeFormat(format)) {
+        d->refuse("timeFormat",
+                  '"' + format.toUtf8() +
+                      "\" is no time format (h or hh, mm, ss, zzz in that order, none skipped, "
+                      "between literals with no letter or digit, as \"mm:ss\" or "
+                      "\"h:mm:ss.zzz\"; empty for a plain number)",
+                  kept);
+        return;
+    }
+    if (!format.isEmpty() && (d->format.integerBase != 10 || d->format.wrapping)) {
+        d->refuse("timeFormat",
+                  '"' + format.toUtf8() +
+                      "\" on a display in another base or that wraps (a time needs base 10 and "
+                      "wrapping off)",
+                  kept);
+        return;
+    }
+    if (format == d->format.timeFormat) return;
+    d->changeFormat([&format](QorNumberFormat& f) { f.timeFormat = format; },
+                    [this, &format] { Q_EMIT timeFormatChanged(format); });
+}
+
+bool QorRollController::isWrapping() const
+{
+    return d->format.wrapping;
+}
+
+void QorRollController::setWrapping(bool wrapping)
+{
+    if (wrapping && !d->format.timeFormat.isEmpty()) {
+        d->refuse("wrapping", "a time format does not wrap (clear timeFormat first)",
+                  "the wrapping stays off");
+        return;
+    }
+    if (wrapping == d->format.wrapping) return;
+    d->changeFormat([wrapping](QorNumberFormat& f) { f.wrapping = wrapping; },
+                    [this, wrapping] { Q_EMIT wrappingChanged(wrapping); });
+}
+
+int QorRollController::reservedDigitCount() const
+{
+    return d->reservedDigitCount;
+}
+
+void QorRollController::setReservedDigitCount(int count)
+{
+    if (count < 0 || count > MaxDigitCount) {
+        d->refuse("reservedDigitCount",
+                  QByteArray::number(count) + " is outside 0.." + QByteArray::number(MaxDigitCount),
+                  "the reserved digit count stays " + QByteArray::number(d->reservedDigitCount));
+        return;
+    }
+    if (count == d->reservedDigitCount) return;
+    d->reservedDigitCount = count;
+    d->face->rollWidthChanged();
+    Q_EMIT reservedDigitCountChanged(count);
+}
+
+QString QorRollController::shownText() const
+{
+    return d->roll.shownText(d->progress());
+}
+
+double QorRollController::shownValue() const
+{
+    return d->roll.shownValue(d->progress());
 }
 
 QString QorRollController::text() const
@@ -434,6 +542,13 @@ void QorRollController::motionPermissionChanged()
 void QorRollController::frame(QVector<QorRollColumn>& columns) const
 {
     d->roll.frame(d->progress(), columns);
+}
+
+void QorRollController::reservedFrame(QVector<QorRollColumn>& columns) const
+{
+    QorNumberFormat reserved = d->format;
+    reserved.digitCount = std::max(d->format.digitCount, d->reservedDigitCount);
+    QorRoll::settled(d->value, reserved).frame(1, columns);
 }
 
 const QorNumberFormat& QorRollController::format() const

@@ -52,6 +52,16 @@ struct Contents
     QStringList runs;
 };
 
+// The symbols of a base's reels beyond the locale's digits: 0-9 and a-z, as QString::number
+// writes a base.
+QString baseDigitsOf(int base)
+{
+    QString digits;
+    for (int digit = 0; base != 10 && digit < base; ++digit)
+        digits += QChar(digit < 10 ? u'0' + digit : u'a' + digit - 10);
+    return digits;
+}
+
 Contents contentsOf(const QorNumberFormat& format)
 {
     Contents contents;
@@ -59,8 +69,9 @@ Contents contentsOf(const QorNumberFormat& format)
     QString all;
     for (int digit = 0; digit <= 9; ++digit)
         all += locale.toString(digit);
-    all += locale.negativeSign() + locale.decimalPoint() + locale.groupSeparator() +
-           format.prefix + format.suffix;
+    all += baseDigitsOf(format.integerBase);
+    all += locale.negativeSign() + locale.decimalPoint() + locale.groupSeparator() + format.prefix +
+           format.suffix + format.timeFormat;
     for (char32_t c : all.toUcs4())
         if (!contents.chars.contains(c)) contents.chars.append(c);
     for (const QString& run : {format.prefix, format.suffix})
@@ -95,11 +106,13 @@ std::shared_ptr<const QorGlyphAtlas> QorGlyphAtlas::find(const Look& look,
 bool QorGlyphAtlas::serves(const Look& look, const QorNumberFormat& format) const
 {
     return m_prefix == format.prefix && m_suffix == format.suffix && m_locale == format.locale &&
+           m_baseDigits == baseDigitsOf(format.integerBase) && m_timeFormat == format.timeFormat &&
            m_look == look;
 }
 
 QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
-    : m_look(look), m_locale(format.locale), m_prefix(format.prefix), m_suffix(format.suffix)
+    : m_look(look), m_locale(format.locale), m_prefix(format.prefix), m_suffix(format.suffix),
+      m_baseDigits(baseDigitsOf(format.integerBase)), m_timeFormat(format.timeFormat)
 {
     const Contents contents = contentsOf(format);
     const QFontMetricsF metrics(look.font);
@@ -140,8 +153,8 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
     for (int role = 0; role < (twoColours ? 2 : 1); ++role)
         for (const Item& item : items)
             cells[role].append(place(item.advance));
-    m_image = QImage(std::max(width, 1), y + m_cellHeight + Gap,
-                     QImage::Format_ARGB32_Premultiplied);
+    m_image =
+        QImage(std::max(width, 1), y + m_cellHeight + Gap, QImage::Format_ARGB32_Premultiplied);
     m_image.fill(Qt::transparent);
 
     QPainter painter(&m_image);
@@ -174,11 +187,14 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
         m_digits[digit] = written.toUcs4().value(0, U'0' + digit);
         m_digitAdvance = std::max(m_digitAdvance, metrics.horizontalAdvance(written));
     }
+    for (QChar digit : std::as_const(m_baseDigits))
+        m_digitAdvance = std::max(m_digitAdvance, metrics.horizontalAdvance(digit));
 }
 
 bool QorGlyphAtlas::isDigit(char32_t c) const
 {
-    return std::find(m_digits.begin(), m_digits.end(), c) != m_digits.end();
+    return std::find(m_digits.begin(), m_digits.end(), c) != m_digits.end() ||
+           (c < 0x80 && m_baseDigits.contains(QChar(c)));
 }
 
 qreal QorGlyphAtlas::placeAdvance(char32_t c) const
@@ -301,9 +317,10 @@ void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphA
     const qreal dpr = atlas.look().devicePixelRatio > 0 ? atlas.look().devicePixelRatio : 1;
     const int cellHeight = atlas.cellHeight();
     const int lineTop = devicePixel(topLeft.y(), dpr);
-    const QRect limit(QPoint(int(std::ceil(bounds.left() * dpr)), int(std::ceil(bounds.top() * dpr))),
-                      QPoint(int(std::floor(bounds.right() * dpr)) - 1,
-                             int(std::floor(bounds.bottom() * dpr)) - 1));
+    const QRect limit(
+        QPoint(int(std::ceil(bounds.left() * dpr)), int(std::ceil(bounds.top() * dpr))),
+        QPoint(int(std::floor(bounds.right() * dpr)) - 1,
+               int(std::floor(bounds.bottom() * dpr)) - 1));
     qreal x = topLeft.x();
     width = 0;
 
@@ -330,7 +347,8 @@ void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphA
         x += advance;
         width += advance;
         const QRect placePixels = QRect(left, lineTop, right - left, cellHeight) & limit;
-        places.append(QRectF(QPointF(placePixels.topLeft()) / dpr, QSizeF(placePixels.size()) / dpr));
+        places.append(
+            QRectF(QPointF(placePixels.topLeft()) / dpr, QSizeF(placePixels.size()) / dpr));
         if (placePixels.isEmpty() || column.opacity <= 0) return;
         const qreal centre = (left + right) / 2.0;
         const auto cellLeft = [&](const QorGlyphAtlas::Glyph& glyph) {
@@ -340,7 +358,8 @@ void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphA
             addQuad(*place.run, cellLeft(*place.run), lineTop, placePixels, column);
             return;
         }
-        const QorRolling::ColorRole role = column.fraction ? QorRolling::FractionRole : QorRolling::TextRole;
+        const QorRolling::ColorRole role =
+            column.fraction ? QorRolling::FractionRole : QorRolling::TextRole;
         const QorGlyphAtlas::Glyph& glyph = atlas.glyph(place.glyph, role);
         // A positive roll moves up and brings the incoming glyph in from below.
         const int shift = int(std::lround(-column.roll * cellHeight));

@@ -65,6 +65,22 @@ public:
     QLocale locale() const;
     void setLocale(const QLocale& locale);
     QString text() const;
+    /// 2..36; in a base other than 10, digits above 9 are a-z, as QSpinBox writes them.
+    int displayIntegerBase() const;
+    void setDisplayIntegerBase(int base);
+    /// A value in seconds as a duration: "mm:ss", "h:mm:ss.zzz"; empty for a plain number.
+    QString timeFormat() const;
+    void setTimeFormat(const QString& format);
+    /// The integer part wraps round digitCount places, as a car's odometer.
+    bool isWrapping() const;
+    void setWrapping(bool wrapping);
+    /// Integer places that the width always has room for, shown or not: 0..MaxDigitCount.
+    int reservedDigitCount() const;
+    void setReservedDigitCount(int count);
+    /// The text on screen now, read from the frame; text() once settled.
+    QString shownText() const;
+    /// The number that shownText() reads as; value() once settled.
+    double shownValue() const;
 
     int duration() const;
     void setDuration(int milliseconds);
@@ -91,6 +107,9 @@ public:
     void motionPermissionChanged();
     /// The columns to draw now, written into columns (which keeps its capacity).
     void frame(QVector<QorRollColumn>& columns) const;
+    /// The target at rest with room for reservedDigitCount() integer places: the narrowest
+    /// the face may be.
+    void reservedFrame(QVector<QorRollColumn>& columns) const;
     /// The format every frame is written in.
     const QorNumberFormat& format() const;
 
@@ -103,6 +122,10 @@ Q_SIGNALS:
     void digitCountChanged(int count);
     void localeChanged();
     void textChanged(const QString& text);
+    void displayIntegerBaseChanged(int base);
+    void timeFormatChanged(const QString& format);
+    void wrappingChanged(bool wrapping);
+    void reservedDigitCountChanged(int count);
     void durationChanged(int milliseconds);
     void easingCurveChanged(const QEasingCurve& curve);
     void directionChanged(QorRolling::Direction direction);

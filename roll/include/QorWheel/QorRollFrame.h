@@ -52,12 +52,13 @@ public:
 
     /// Whether this atlas draws look and holds every character that format can show.
     bool serves(const Look& look, const QorNumberFormat& format) const;
-    const Look& look() const { return m_look; }        ///< As drawn.
-    const QImage& image() const { return m_image; }     ///< Premultiplied ARGB.
-    qreal lineHeight() const { return m_lineHeight; }   ///< Logical pixels.
-    int cellHeight() const { return m_cellHeight; }     ///< Image pixels: the line, rounded up.
+    const Look& look() const { return m_look; }           ///< As drawn.
+    const QImage& image() const { return m_image; }       ///< Premultiplied ARGB.
+    qreal lineHeight() const { return m_lineHeight; }     ///< Logical pixels.
+    int cellHeight() const { return m_cellHeight; }       ///< Image pixels: the line, rounded up.
     qreal digitAdvance() const { return m_digitAdvance; } ///< The widest of the ten digits.
-    /// Whether c is one of the locale's ten digits, which all take digitAdvance().
+    /// Whether c is one of the locale's ten digits or a base's digits, which all take
+    /// digitAdvance().
     bool isDigit(char32_t c) const;
     /// The advance of c's place: digitAdvance() for a digit, c's own for the rest.
     qreal placeAdvance(char32_t c) const;
@@ -71,6 +72,8 @@ private:
     QLocale m_locale; // the format's parts that decide the characters
     QString m_prefix;
     QString m_suffix;
+    QString m_baseDigits; // a base's 0-9 and a-z, which take a digit's advance too
+    QString m_timeFormat; // its literals are drawn
     QImage m_image;
     qreal m_lineHeight = 0;
     int m_cellHeight = 0;
@@ -84,11 +87,11 @@ private:
 /// A quad of a frame: atlas pixels copied, unscaled, onto the face.
 struct QorRollQuad
 {
-    QRectF target;                       ///< Logical pixels of the face, inside place's rectangle.
-    QRectF source;                       ///< Pixels of the atlas image.
-    qreal opacity = 1;                   ///< 0..1.
+    QRectF target;     ///< Logical pixels of the face, inside place's rectangle.
+    QRectF source;     ///< Pixels of the atlas image.
+    qreal opacity = 1; ///< 0..1.
     QorRolling::ColorRole role = QorRolling::TextRole; ///< The colour it was drawn in.
-    int place = 0;                       ///< Index into QorRollFrame::places.
+    int place = 0;                                     ///< Index into QorRollFrame::places.
 };
 
 /// One frame laid out: each place's rectangle on whole device pixels, side by side with no
