@@ -112,8 +112,7 @@ const QorGlyphAtlas& QorOdometer::Private::atlas(qreal ratio)
 void QorOdometer::Private::updateSizeHint()
 {
     const QorGlyphAtlas& glyphs = atlas(q->devicePixelRatioF());
-    roll.reservedFrame(columns);
-    const qreal reserved = QorRollFrame::widthOf(columns, glyphs);
+    const qreal reserved = QorRollFrame::widthOf(roll.reservedFrame(), glyphs);
     roll.frame(columns);
     const qreal width = std::max(QorRollFrame::widthOf(columns, glyphs), reserved);
     const QSize size(int(std::ceil(width)), int(std::ceil(glyphs.lineHeight())));

@@ -79,8 +79,7 @@ void QorQuickOdometerPrivate::rollWidthChanged()
     const QorGlyphAtlas::Look metrics = look(1);
     if (!measure || !measure->serves(metrics, roll.format()))
         measure = QorGlyphAtlas::find(metrics, roll.format());
-    roll.reservedFrame(columns);
-    const qreal reserved = QorRollFrame::widthOf(columns, *measure);
+    const qreal reserved = QorRollFrame::widthOf(roll.reservedFrame(), *measure);
     roll.frame(columns);
     q->setImplicitSize(std::max(QorRollFrame::widthOf(columns, *measure), reserved),
                        measure->lineHeight());

@@ -63,6 +63,9 @@ public:
     QEasingCurve easing{QEasingCurve::OutCubic};
     QorRolling::Direction direction = QorRolling::Auto;
     int reservedDigitCount = 0;
+    // The target with reservedDigitCount places, kept between frames: rebuilt once it is stale.
+    mutable QVector<QorRollColumn> reserved;
+    mutable bool reservedStale = true;
     bool counting = false;
     bool animated = true;
     bool animating = false;
@@ -120,6 +123,7 @@ void QorRollController::Private::changeFormat(Change change, Notify notify)
     const QString before = text;
     const double old = value;
     change(format);
+    reservedStale = true;
     // Shown again from what was given, so that fewer decimals and back loses nothing.
     value = format.shown(requested);
     roll = QorRoll::settled(value, format);
@@ -212,6 +216,7 @@ void QorRollController::setValue(double value)
     if (shown == d->value) return;
     const QString before = d->text;
     d->value = shown;
+    d->reservedStale = true;
     const Private::Start start = d->rollTo(shown);
     if (!d->emitChanges(before, true, start == Private::Start::Stopped)) return;
     if (start == Private::Start::Rolling) Q_EMIT animatingChanged(true);
@@ -407,6 +412,7 @@ void QorRollController::setReservedDigitCount(int count)
     }
     if (count == d->reservedDigitCount) return;
     d->reservedDigitCount = count;
+    d->reservedStale = true;
     d->face->rollWidthChanged();
     Q_EMIT reservedDigitCountChanged(count);
 }
@@ -544,11 +550,17 @@ void QorRollController::frame(QVector<QorRollColumn>& columns) const
     d->roll.frame(d->progress(), columns);
 }
 
-void QorRollController::reservedFrame(QVector<QorRollColumn>& columns) const
+const QVector<QorRollColumn>& QorRollController::reservedFrame() const
 {
-    QorNumberFormat reserved = d->format;
-    reserved.digitCount = std::max(d->format.digitCount, d->reservedDigitCount);
-    QorRoll::settled(d->value, reserved).frame(1, columns);
+    if (!d->reservedStale) return d->reserved;
+    d->reservedStale = false;
+    d->reserved.clear();
+    if (d->reservedDigitCount <= d->format.digitCount || !d->format.timeFormat.isEmpty())
+        return d->reserved;
+    QorNumberFormat padded = d->format;
+    padded.digitCount = d->reservedDigitCount;
+    QorRoll::settled(d->value, padded).frame(1, d->reserved);
+    return d->reserved;
 }
 
 const QorNumberFormat& QorRollController::format() const

@@ -107,9 +107,10 @@ public:
     void motionPermissionChanged();
     /// The columns to draw now, written into columns (which keeps its capacity).
     void frame(QVector<QorRollColumn>& columns) const;
-    /// The target at rest with room for reservedDigitCount() integer places: the narrowest
-    /// the face may be.
-    void reservedFrame(QVector<QorRollColumn>& columns) const;
+    /// The target at rest with room for reservedDigitCount() integer places, the narrowest the
+    /// face may be; empty where it reserves no more than it shows. Kept until the target, the
+    /// format or the reserve changes, so that asking on every frame costs nothing.
+    const QVector<QorRollColumn>& reservedFrame() const;
     /// The format every frame is written in.
     const QorNumberFormat& format() const;
 
