@@ -56,7 +56,7 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
 
 } // namespace
 
-class QorOdometer::Private : public QorRollController::Face
+class QorOdometer::Private final : public QorRollController::Face
 {
 public:
     explicit Private(QorOdometer* q)

@@ -38,7 +38,7 @@ bool mirrored(QQuickItem* item)
 
 } // namespace
 
-class QorQuickOdometerPrivate : public QorRollController::Face
+class QorQuickOdometerPrivate final : public QorRollController::Face
 {
 public:
     explicit QorQuickOdometerPrivate(QorQuickOdometer* q)

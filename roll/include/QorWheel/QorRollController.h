@@ -67,16 +67,16 @@ public:
     QString text() const;
     /// 2..36; in a base other than 10, digits above 9 are a-z, as QSpinBox writes them.
     int displayIntegerBase() const;
-    void setDisplayIntegerBase(int base);
+    void setDisplayIntegerBase(int base); ///< \see displayIntegerBase()
     /// A value in seconds as a duration: "mm:ss", "h:mm:ss.zzz"; empty for a plain number.
     QString timeFormat() const;
-    void setTimeFormat(const QString& format);
+    void setTimeFormat(const QString& format); ///< \see timeFormat()
     /// The integer part wraps round digitCount places, as a car's odometer.
     bool isWrapping() const;
-    void setWrapping(bool wrapping);
+    void setWrapping(bool wrapping); ///< \see isWrapping()
     /// Integer places that the width always has room for, shown or not: 0..MaxDigitCount.
     int reservedDigitCount() const;
-    void setReservedDigitCount(int count);
+    void setReservedDigitCount(int count); ///< \see reservedDigitCount()
     /// The text on screen now, read from the frame; text() once settled.
     QString shownText() const;
     /// The number that shownText() reads as; value() once settled.
@@ -123,10 +123,10 @@ Q_SIGNALS:
     void digitCountChanged(int count);
     void localeChanged();
     void textChanged(const QString& text);
-    void displayIntegerBaseChanged(int base);
-    void timeFormatChanged(const QString& format);
-    void wrappingChanged(bool wrapping);
-    void reservedDigitCountChanged(int count);
+    void displayIntegerBaseChanged(int base);      ///< \see displayIntegerBase()
+    void timeFormatChanged(const QString& format); ///< \see timeFormat()
+    void wrappingChanged(bool wrapping);           ///< \see isWrapping()
+    void reservedDigitCountChanged(int count);     ///< \see reservedDigitCount()
     void durationChanged(int milliseconds);
     void easingCurveChanged(const QEasingCurve& curve);
     void directionChanged(QorRolling::Direction direction);
