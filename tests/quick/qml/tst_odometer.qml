@@ -20,8 +20,11 @@ TestCase {
         SignalSpy {}
     }
 
+    // In the window's own content item: a TestCase is never visible, and an item that no one
+    // can see shows a new value at once instead of rolling to it.
     function make(properties) {
-        return createTemporaryObject(odometerComponent, root, properties || {})
+        return createTemporaryObject(odometerComponent, root.Window.window.contentItem,
+                                     properties || {})
     }
     function spy(target, signalName) {
         return createTemporaryObject(spyComponent, root, {target: target, signalName: signalName})
@@ -249,7 +252,7 @@ TestCase {
     }
 
     function test_implicitSize() {
-        const o = make({"font.pixelSize": 30, locale: Qt.locale("en_US")})
+        const o = make({"font.pixelSize": 30, locale: Qt.locale("en_US"), animated: false})
         metrics.font = o.font
         o.value = 1234
         compare(o.implicitHeight, metrics.height)
