@@ -213,7 +213,7 @@ TEST_F(OdometerTest, ARollSignalsOnceAtEachEnd)
 TEST_F(OdometerTest, EachSetterNotifiesOnceAndOnlyOnChange)
 {
     const QVariant changes[][2] = {
-        {QStringLiteral("value"), 12.5},
+        {QStringLiteral("value"), 12.0}, // whole: the value rounds to the decimals, 0 here
         {QStringLiteral("decimals"), 3},
         {QStringLiteral("prefix"), QStringLiteral("€")},
         {QStringLiteral("suffix"), QStringLiteral(" m")},
@@ -264,6 +264,7 @@ TEST_F(OdometerTest, ConnectsToSpinBoxesWithoutACast)
     spinBox.setValue(-3);
     EXPECT_EQ(odometer.value(), -3.0);
     EXPECT_EQ(odometer.text(), QStringLiteral("-3"));
+    odometer.setDecimals(2); // as the double spin box's, so that its value shows whole
     doubleSpinBox.setValue(2.25);
     EXPECT_EQ(odometer.value(), 2.25);
     odometer.setValue(42); // an int
