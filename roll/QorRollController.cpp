@@ -367,11 +367,11 @@ void QorRollController::setTimeFormat(const QString& format)
                   kept);
         return;
     }
-    if (!format.isEmpty() && (d->format.integerBase != 10 || d->format.wrapping)) {
+    if (!format.isEmpty() && d->format.integerBase != 10) {
         d->refuse("timeFormat",
-                  '"' + format.toUtf8() +
-                      "\" on a display in another base or that wraps (a time needs base 10 and "
-                      "wrapping off)",
+                  '"' + format.toUtf8() + "\" on a display in base " +
+                      QByteArray::number(d->format.integerBase) +
+                      " (a time is written in base 10: set displayIntegerBase to 10 first)",
                   kept);
         return;
     }
@@ -387,11 +387,6 @@ bool QorRollController::isWrapping() const
 
 void QorRollController::setWrapping(bool wrapping)
 {
-    if (wrapping && !d->format.timeFormat.isEmpty()) {
-        d->refuse("wrapping", "a time format does not wrap (clear timeFormat first)",
-                  "the wrapping stays off");
-        return;
-    }
     if (wrapping == d->format.wrapping) return;
     d->changeFormat([wrapping](QorNumberFormat& f) { f.wrapping = wrapping; },
                     [this, wrapping] { Q_EMIT wrappingChanged(wrapping); });

@@ -161,6 +161,10 @@ struct Reels
     bool ascii = false;               // 0-9 then a-z, as QString::number writes a base
     QVarLengthArray<quint8, 8> fixed; // radices from the last shown place leftwards
     int leading = 1;                  // integer places always shown
+    bool wraps = false;               // the first place wraps round its reel too
+    // A time of day's hours roll on a reel of 24 at this place; the tens beside it turn with
+    // them, only where their digit changes. -1: no such hours.
+    int hourPlace = -1;
 
     int radix(int place) const { return place < fixed.size() ? fixed[place] : base; }
     int digitOf(char32_t c) const
@@ -175,7 +179,7 @@ struct Reels
     }
     char32_t symbol(int digit) const
     {
-        if (!ascii) return zero + digit;
+        if (!ascii) return zero + digit % 10; // the hours' reel holds 0-9 twice, then 0-3
         return digit < 10 ? U'0' + digit : U'a' + (digit - 10);
     }
 };
@@ -247,17 +251,34 @@ Reels reelsOf(const QorNumberFormat& format)
                 reels.fixed.append(sixty && place == 1 ? 6 : 10);
             if (time.fields[i].unit != 3) reels.leading += 2;
         }
+        reels.wraps = format.wrapping;
+        if (reels.wraps && time.fields.front().unit == 0) {
+            reels.hourPlace = static_cast<int>(reels.fixed.size());
+            reels.fixed.append(24);
+            reels.fixed.append(3);
+        } else if (reels.wraps) {
+            reels.fixed.append(10);
+            reels.fixed.append(6);
+        }
         return reels;
     }
     reels.base = clampedBase(format);
     reels.ascii = reels.base != 10;
+    reels.wraps = format.wrapping;
     return reels;
 }
 
 // The count at which a wrapping display comes round to zero; 0 for one that never wraps.
 Real modulusOf(const QorNumberFormat& format)
 {
-    if (!format.wrapping || !format.timeFormat.isEmpty()) return 0;
+    if (!format.wrapping) return 0;
+    if (!format.timeFormat.isEmpty()) { // a day, an hour or a minute
+        const Reels reels = reelsOf(format);
+        Real modulus = 1;
+        for (int place = 0; place < reels.fixed.size(); ++place)
+            if (place != reels.hourPlace + 1 || reels.hourPlace < 0) modulus *= reels.fixed[place];
+        return modulus;
+    }
     return std::pow(Real(clampedBase(format)), clampedDigitCount(format) + clampedDecimals(format));
 }
 
@@ -359,6 +380,17 @@ QVector<Cell> cellsOf(const QorNumberText& text, const Reels& reels, int decimal
         for (qsizetype j = runStart; j < reversed.size(); ++j)
             reversed[j].key.minor = static_cast<int>(reversed.size() - 1 - j);
     }
+    if (reels.hourPlace >= 0) { // the hours' reel of 24 stands at the whole hour
+        Cell* units = nullptr;
+        const Cell* tens = nullptr;
+        for (Cell& cell : reversed) {
+            if (!cell.key.isDigit()) continue;
+            const int place = decimals + cell.key.integerPlace();
+            if (place == reels.hourPlace) units = &cell;
+            if (place == reels.hourPlace + 1) tens = &cell;
+        }
+        if (units && tens) units->pos += 10 * tens->pos;
+    }
     std::reverse(reversed.begin(), reversed.end());
     cells += reversed;
 
@@ -433,7 +465,15 @@ double QorNumberFormat::shown(double value) const
 {
     if (!std::isfinite(value)) return value;
     const TimeLayout time = timeLayoutOf(timeFormat);
-    if (!time.fields.isEmpty()) return static_cast<double>(time.secondsOf(countOf(value, *this)));
+    if (!time.fields.isEmpty()) {
+        Real count = countOf(value, *this);
+        if (const Real modulus = modulusOf(*this); modulus > 0) {
+            count = std::fmod(count, modulus);
+            if (count < 0) count += modulus;
+            count = std::fabs(count); // no -0
+        }
+        return static_cast<double>(time.secondsOf(count));
+    }
     double rounded = QByteArray::number(value, 'f', clampedDecimals(*this)).toDouble();
     if (wrapping) {
         const double m = std::pow(double(clampedBase(*this)), clampedDigitCount(*this));
@@ -550,6 +590,15 @@ void QorRoll::Data::turnCounter(Real count, Wheels& wheels) const
         const int radix = reels.radix(k);
         lastBelow = lastBelow && std::fmod(turned, Real(radix)) == radix - 1;
     }
+    const int hours = reels.hourPlace;
+    if (hours >= 0 && hours + 1 < places) {
+        // The tens of the hours turn as the hours pass 9, 19 and 23, and stand between.
+        const Real whole = std::floor(wheels[hours]);
+        const int hour = static_cast<int>(normalized(whole, 24));
+        const bool turning = hour == 9 || hour == 19 || hour == 23;
+        wheels[hours + 1] =
+            std::floor(whole / 24) * 3 + hour / 10 + (turning ? wheels[hours] - whole : 0);
+    }
 }
 
 Real QorRoll::Data::counterPos(const Key& key, const Wheels& wheels) const
@@ -567,7 +616,13 @@ qreal QorRoll::Data::counterWidth(const Key& key, const Path& path, Real count,
     // Leading places, and the separators to their right, come in as their digit rolls in.
     const int place = key.isDigit() ? key.integerPlace() : key.separatorPlaces();
     if (place < digitCount) return 1;
-    return unit(counterPos({Part::Integer, -(2 * place + 1), 0}, wheels));
+    const Real pos = counterPos({Part::Integer, -(2 * place + 1), 0}, wheels);
+    if (!reels.wraps) return unit(pos);
+    // The first place of a wrapping time comes in on its way up from 0, and leaves on its way
+    // round to 0.
+    const int radix = reels.radix(decimals + place);
+    const Real r = normalized(pos, radix);
+    return unit(std::min(r, radix - r));
 }
 
 void QorRoll::Data::addCountingOffsets()
@@ -837,6 +892,7 @@ double QorRoll::shownValue(qreal progress) const
         if (!cell.key.isDigit()) return;
         const int place = cell.key.part == Part::Fraction ? d->decimals - cell.key.rank
                                                           : d->decimals + cell.key.integerPlace();
+        if (d->reels.hourPlace >= 0 && place == d->reels.hourPlace + 1) return; // in the hours
         if (place < d->weights.size()) count += reading * d->weights[place];
     });
     const TimeLayout time = timeLayoutOf(d->format.timeFormat);

@@ -506,6 +506,12 @@ TEST_F(OdometerTest, ShowsEachReelAsTheItemDoes)
              o.setDigitCount(6);
          },
          u"000005", 5},
+        {"time of day", -60,
+         [](QorOdometer& o) {
+             o.setTimeFormat(QStringLiteral("hh:mm:ss"));
+             o.setWrapping(true);
+         },
+         u"23:59:00", 86340},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -79,6 +80,10 @@ TEST(Reel, WritesEachDisplay)
         {-1, {10, "", true, 6}, "999999"},
         {-0.2, {10, "", true, 2, 1}, "99.8"},
         {257, {16, "", true, 2}, "01"},
+        {90000, {10, "hh:mm", true}, "01:00"},
+        {-60, {10, "h:mm:ss", true}, "23:59:00"},
+        {3725, {10, "mm:ss", true}, "02:05"},
+        {-0.2, {10, "ss.zzz", true}, "59.800"},
     };
     for (const Case& c : cases) {
         const QorNumberFormat format = formatOf(c.display);
@@ -141,6 +146,33 @@ TEST(Reel, TurnsEachPlaceRoundItsOwnReel)
         {50, 70, shortest, 0.5, clock, "0/1@0.50 : 0 0"},
         {10, 50, down, 0.75, clock, "0 : 0/5@-0.50 0"},
         {119, 121, counting, 0.5, clock, "2 : 0 0"},
+        // A day's hours wrap at 24; their tens turn only where their digit changes.
+        {86399,
+         86400,
+         counting,
+         0.5,
+         {10, "hh:mm:ss", true},
+         "2/0@0.50 3/0@0.50 : 5/0@0.50 9/0@0.50 : 5/0@0.50 9/0@0.50"},
+        {0,
+         86399,
+         counting,
+         0.5,
+         {10, "hh:mm:ss", true},
+         "0/2@-0.50 0/3@-0.50 : 0/5@-0.50 0/9@-0.50 : 0/5@-0.50 0/9@-0.50"},
+        {(9 * 60 + 59) * 60,
+         10 * 3600,
+         counting,
+         0.5,
+         {10, "h:mm", true},
+         "0/1@0.50[w0.50] 9/0@0.50 : 5/0@0.50 9/0@0.50"},
+        {(23 * 60 + 59) * 60,
+         0,
+         counting,
+         0.5,
+         {10, "h:mm", true},
+         "2/0@0.50[w0.50] 3/0@0.50 : 5/0@0.50 9/0@0.50"},
+        {3 * 3600, 4 * 3600, shortest, 0.5, {10, "hh:mm", true}, "0 3/4@0.50 : 0 0"},
+        {20 * 3600, 3 * 3600, shortest, 0.5, {10, "hh:mm", true}, "2/0@0.50 3/0@0.50 : 0 0"},
     });
 }
 
@@ -153,11 +185,22 @@ TEST(Reel, ShowsOnlyWhatEachReelHoldsInEveryFrame)
         double from;
         double to;
         const char* format;
+        bool wrapping = false; // a time of day
     };
     const Case cases[] = {
-        {599, 600, "m:ss"},      {60, 59, "m:ss"},        {599, 600, "mm:ss"},
-        {3599, 3600, "h:mm:ss"}, {3600, 3599, "h:mm:ss"}, {0, 3600 * 12, "hh:mm:ss"},
-        {59.999, 60, "ss.zzz"},  {61, 1, "m:ss"},         {-1, 1, "m:ss"},
+        {599, 600, "m:ss"},
+        {60, 59, "m:ss"},
+        {599, 600, "mm:ss"},
+        {3599, 3600, "h:mm:ss"},
+        {3600, 3599, "h:mm:ss"},
+        {0, 3600 * 12, "hh:mm:ss"},
+        {59.999, 60, "ss.zzz"},
+        {61, 1, "m:ss"},
+        {-1, 1, "m:ss"},
+        {86399, 0, "hh:mm:ss", true},
+        {0, 86399, "hh:mm:ss", true},
+        {9 * 3600, 20 * 3600 + 5, "h:mm:ss", true},
+        {3599, 0, "mm:ss", true},
     };
     for (const Case& c : cases)
         for (bool counting : {false, true})
@@ -166,15 +209,24 @@ TEST(Reel, ShowsOnlyWhatEachReelHoldsInEveryFrame)
                 SCOPED_TRACE(testing::Message()
                              << c.from << " -> " << c.to << " " << c.format << " counting "
                              << counting << " " << int(direction));
-                const QorRoll r = roll(c.from, c.to, {direction, counting}, {10, c.format});
+                const QorRoll r =
+                    roll(c.from, c.to, {direction, counting}, {10, c.format, c.wrapping});
                 for (int step = 0; step <= 50; ++step) {
                     const QVector<QorRollColumn> columns = r.frame(step / 50.0);
-                    // The tens of minutes and seconds stand right after a colon.
+                    // The tens of minutes and seconds stand right after a colon; the tens of a
+                    // day's hours, two places before the first.
+                    const qsizetype firstColon = std::find_if(columns.begin(), columns.end(),
+                                                              [](const QorRollColumn& column) {
+                                                                  return column.glyph == u':';
+                                                              }) -
+                                                 columns.begin();
                     for (qsizetype i = 0; i < columns.size(); ++i) {
                         const QorRollColumn& column = columns[i];
                         if (!column.glyph.isDigit()) continue;
                         const bool sixty = i > 0 && columns[i - 1].glyph == QLatin1Char(':');
-                        const int last = sixty ? 5 : 9;
+                        const bool dayTens =
+                            c.format[0] == 'h' && c.wrapping && i == firstColon - 2;
+                        const int last = sixty ? 5 : dayTens ? 2 : 9;
                         EXPECT_LE(column.glyph.digitValue(), last) << describe(columns);
                         EXPECT_LE(column.incoming.digitValue(), last) << describe(columns);
                         EXPECT_GE(column.incoming.digitValue(), 0) << describe(columns);

@@ -38,7 +38,8 @@ struct QORWHEELROLL_EXPORT QorNumberFormat
     /// holds all that is above it ("mm:ss" of 3725 s is 62:05).
     QString timeFormat;
     /// The integer part wraps at digitCount places (a car's odometer): the value shown is the
-    /// value modulo integerBase^digitCount, never negative. Not with a timeFormat.
+    /// value modulo integerBase^digitCount, never negative. With a timeFormat, a time of day:
+    /// the first field wraps at 24 hours (its tens on a reel of 0-2), 60 minutes or 60 seconds.
     bool wrapping = false;
 
     /// Whether format is a time format that a QorNumberFormat can show (empty is not).

@@ -123,6 +123,8 @@ TestCase {
                 text: "-0:01:00"},
             {tag: "wrapped", value: 1000005, props: {wrapping: true, digitCount: 6},
                 text: "000005"},
+            {tag: "time of day", value: -60, props: {timeFormat: "hh:mm:ss", wrapping: true},
+                text: "23:59:00"},
         ]
     }
     function test_text(data) {
@@ -234,10 +236,8 @@ TestCase {
                 property: "decimals", value: 2, kept: 0},
             {tag: "timeFormat with no field", property: "timeFormat", value: " : ", kept: ""},
             {tag: "timeFormat out of order", property: "timeFormat", value: "ss:mm", kept: ""},
-            {tag: "timeFormat on a wrapping display", before: {wrapping: true},
+            {tag: "timeFormat in base 16", before: {displayIntegerBase: 16},
                 property: "timeFormat", value: "mm:ss", kept: ""},
-            {tag: "wrapping a time", before: {timeFormat: "mm:ss"}, property: "wrapping",
-                value: true, kept: false},
             {tag: "reservedDigitCount -1", property: "reservedDigitCount", value: -1, kept: 0},
             {tag: "reservedDigitCount 33", property: "reservedDigitCount", value: 33, kept: 0},
         ]
