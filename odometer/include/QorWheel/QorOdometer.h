@@ -138,8 +138,9 @@ public:
     void setTimeFormat(const QString& format);
     /// Whether the integer part wraps round digitCount() places, as a car's odometer does: the
     /// value becomes the value modulo displayIntegerBase()^digitCount(), never negative, and
-    /// a count runs round the way direction() says (Auto: the shorter way). Not with a
-    /// timeFormat(). Default false.
+    /// a count runs round the way direction() says (Auto and Shortest: the shorter way). With
+    /// a timeFormat(), a time of day: its first field wraps at 24 hours, 60 minutes or 60
+    /// seconds. Without wrapping, a count always runs towards its target. Default false.
     bool isWrapping() const;
     /// \see isWrapping()
     void setWrapping(bool wrapping);
