@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -146,7 +147,9 @@ void QorOdometer::Private::updateSizeHint()
 {
     const QorGlyphAtlas& glyphs = atlas(q->devicePixelRatioF());
     shown();
-    const QSize size(int(std::ceil(lineWidth)), int(std::ceil(glyphs.lineHeight())));
+    const qreal reserved = QorRollFrame::widthOf(roll.reservedFrame(), glyphs);
+    const QSize size(int(std::ceil(std::max(lineWidth, reserved))),
+                     int(std::ceil(glyphs.lineHeight())));
     if (size == content) return;
     content = size;
     q->updateGeometry();
@@ -194,6 +197,12 @@ QorOdometer::QorOdometer(QWidget* parent) : QFrame(parent), d(std::make_unique<P
             &QorOdometer::groupSeparatorShownChanged);
     connect(roll, &QorRollController::digitCountChanged, this, &QorOdometer::digitCountChanged);
     connect(roll, &QorRollController::textChanged, this, &QorOdometer::textChanged);
+    connect(roll, &QorRollController::displayIntegerBaseChanged, this,
+            &QorOdometer::displayIntegerBaseChanged);
+    connect(roll, &QorRollController::timeFormatChanged, this, &QorOdometer::timeFormatChanged);
+    connect(roll, &QorRollController::wrappingChanged, this, &QorOdometer::wrappingChanged);
+    connect(roll, &QorRollController::reservedDigitCountChanged, this,
+            &QorOdometer::reservedDigitCountChanged);
     connect(roll, &QorRollController::durationChanged, this, &QorOdometer::durationChanged);
     connect(roll, &QorRollController::easingCurveChanged, this, &QorOdometer::easingCurveChanged);
     connect(roll, &QorRollController::directionChanged, this, &QorOdometer::directionChanged);
@@ -261,6 +270,56 @@ bool QorOdometer::isGroupSeparatorShown() const
 void QorOdometer::setGroupSeparatorShown(bool shown)
 {
     d->roll.setGroupSeparatorShown(shown);
+}
+
+int QorOdometer::displayIntegerBase() const
+{
+    return d->roll.displayIntegerBase();
+}
+
+void QorOdometer::setDisplayIntegerBase(int base)
+{
+    d->roll.setDisplayIntegerBase(base);
+}
+
+QString QorOdometer::timeFormat() const
+{
+    return d->roll.timeFormat();
+}
+
+void QorOdometer::setTimeFormat(const QString& format)
+{
+    d->roll.setTimeFormat(format);
+}
+
+bool QorOdometer::isWrapping() const
+{
+    return d->roll.isWrapping();
+}
+
+void QorOdometer::setWrapping(bool wrapping)
+{
+    d->roll.setWrapping(wrapping);
+}
+
+int QorOdometer::reservedDigitCount() const
+{
+    return d->roll.reservedDigitCount();
+}
+
+void QorOdometer::setReservedDigitCount(int count)
+{
+    d->roll.setReservedDigitCount(count);
+}
+
+QString QorOdometer::shownText() const
+{
+    return d->roll.shownText();
+}
+
+double QorOdometer::shownValue() const
+{
+    return d->roll.shownValue();
 }
 
 int QorOdometer::digitCount() const

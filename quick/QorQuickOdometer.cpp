@@ -10,6 +10,7 @@
 #include <QtQml/qqml.h>
 #include <QtQuick/QQuickWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -79,12 +80,13 @@ public:
 // The implicit width follows the line on screen, so that a layout moves with the roll.
 void QorQuickOdometerPrivate::rollWidthChanged()
 {
-    // Any colour measures the same: only a new font or format needs another atlas.
-    // Every face's places are as wide: measure with the plainest atlas.
+    // Every face's places are as wide, whatever the colour: measure with the plainest atlas.
     if (!measure || !measure->holds(roll.format()))
         measure = QorGlyphAtlas::find({font, color, {}, 1, QorRolling::Flat, {}}, roll.format());
+    const qreal reserved = QorRollFrame::widthOf(roll.reservedFrame(), *measure);
     roll.frame(columns);
-    q->setImplicitSize(QorRollFrame::widthOf(columns, *measure), measure->lineHeight());
+    q->setImplicitSize(std::max(QorRollFrame::widthOf(columns, *measure), reserved),
+                       measure->lineHeight());
 }
 
 // A screen reader hears the number once it stands, not every digit on its way; where the
@@ -118,6 +120,13 @@ QorQuickOdometer::QorQuickOdometer(QQuickItem* parent)
     connect(roll, &QorRollController::digitCountChanged, this,
             &QorQuickOdometer::digitCountChanged);
     connect(roll, &QorRollController::localeChanged, this, &QorQuickOdometer::localeChanged);
+    connect(roll, &QorRollController::displayIntegerBaseChanged, this,
+            &QorQuickOdometer::displayIntegerBaseChanged);
+    connect(roll, &QorRollController::timeFormatChanged, this,
+            &QorQuickOdometer::timeFormatChanged);
+    connect(roll, &QorRollController::wrappingChanged, this, &QorQuickOdometer::wrappingChanged);
+    connect(roll, &QorRollController::reservedDigitCountChanged, this,
+            &QorQuickOdometer::reservedDigitCountChanged);
     connect(roll, &QorRollController::textChanged, this, &QorQuickOdometer::textChanged);
     connect(roll, &QorRollController::durationChanged, this, &QorQuickOdometer::durationChanged);
     connect(roll, &QorRollController::easingCurveChanged, this, &QorQuickOdometer::easingChanged);
@@ -187,6 +196,56 @@ bool QorQuickOdometer::isGroupSeparatorShown() const
 void QorQuickOdometer::setGroupSeparatorShown(bool shown)
 {
     d->roll.setGroupSeparatorShown(shown);
+}
+
+int QorQuickOdometer::displayIntegerBase() const
+{
+    return d->roll.displayIntegerBase();
+}
+
+void QorQuickOdometer::setDisplayIntegerBase(int base)
+{
+    d->roll.setDisplayIntegerBase(base);
+}
+
+QString QorQuickOdometer::timeFormat() const
+{
+    return d->roll.timeFormat();
+}
+
+void QorQuickOdometer::setTimeFormat(const QString& format)
+{
+    d->roll.setTimeFormat(format);
+}
+
+bool QorQuickOdometer::isWrapping() const
+{
+    return d->roll.isWrapping();
+}
+
+void QorQuickOdometer::setWrapping(bool wrapping)
+{
+    d->roll.setWrapping(wrapping);
+}
+
+int QorQuickOdometer::reservedDigitCount() const
+{
+    return d->roll.reservedDigitCount();
+}
+
+void QorQuickOdometer::setReservedDigitCount(int count)
+{
+    d->roll.setReservedDigitCount(count);
+}
+
+QString QorQuickOdometer::shownText() const
+{
+    return d->roll.shownText();
+}
+
+double QorQuickOdometer::shownValue() const
+{
+    return d->roll.shownValue();
 }
 
 int QorQuickOdometer::digitCount() const

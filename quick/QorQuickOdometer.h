@@ -36,6 +36,16 @@ class QorQuickOdometer : public QQuickItem
     Q_PROPERTY(bool animated READ isAnimated WRITE setAnimated NOTIFY animatedChanged FINAL)
     Q_PROPERTY(bool animating READ isAnimating NOTIFY animatingChanged FINAL)
     Q_PROPERTY(QString text READ text NOTIFY textChanged FINAL)
+    Q_PROPERTY(int displayIntegerBase READ displayIntegerBase WRITE setDisplayIntegerBase NOTIFY
+                   displayIntegerBaseChanged FINAL)
+    Q_PROPERTY(
+        QString timeFormat READ timeFormat WRITE setTimeFormat NOTIFY timeFormatChanged FINAL)
+    Q_PROPERTY(bool wrapping READ isWrapping WRITE setWrapping NOTIFY wrappingChanged FINAL)
+    Q_PROPERTY(int reservedDigitCount READ reservedDigitCount WRITE setReservedDigitCount NOTIFY
+                   reservedDigitCountChanged FINAL)
+    // Read when asked, mid-roll too: no signal per frame, so not for bindings.
+    Q_PROPERTY(QString shownText READ shownText STORED false FINAL)
+    Q_PROPERTY(double shownValue READ shownValue STORED false FINAL)
     Q_PROPERTY(
         QLocale locale READ locale WRITE setLocale RESET resetLocale NOTIFY localeChanged FINAL)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged FINAL)
@@ -71,6 +81,16 @@ public:
     void setGroupSeparatorShown(bool shown);
     int digitCount() const;
     void setDigitCount(int count);
+    int displayIntegerBase() const;
+    void setDisplayIntegerBase(int base);
+    QString timeFormat() const;
+    void setTimeFormat(const QString& format);
+    bool isWrapping() const;
+    void setWrapping(bool wrapping);
+    int reservedDigitCount() const;
+    void setReservedDigitCount(int count);
+    QString shownText() const;
+    double shownValue() const;
 
     int duration() const;
     void setDuration(int milliseconds);
@@ -114,6 +134,10 @@ Q_SIGNALS:
     void suffixChanged(const QString& suffix);
     void groupSeparatorShownChanged(bool shown);
     void digitCountChanged(int count);
+    void displayIntegerBaseChanged(int base);
+    void timeFormatChanged(const QString& format);
+    void wrappingChanged(bool wrapping);
+    void reservedDigitCountChanged(int count);
     void durationChanged(int milliseconds);
     void easingChanged(const QEasingCurve& easing);
     void directionChanged(QorRolling::Direction direction);

@@ -4,6 +4,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,12 +24,6 @@ bool ReducedMotion()
 QByteArray full(double value)
 {
     return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-// value rounded to decimals, as QDoubleSpinBox rounds what it is given.
-double rounded(double value, int decimals)
-{
-    return QByteArray::number(value, 'f', decimals).toDouble();
 }
 
 } // namespace
@@ -54,6 +49,9 @@ public:
     Start rollTo(double target);
     // The target at rest in the current format, at once; true if a roll was cut short.
     bool reformat();
+    // Shows the value given again in a format that change() brings, then notify() and the
+    // changes it made, in their one order.
+    template <typename Change, typename Notify> void changeFormat(Change change, Notify notify);
     void stopAt(const QorRoll& rest);
     // Tells the face about a new text, then the listeners in their one order; false once a
     // handler has deleted the controller.
@@ -74,6 +72,10 @@ public:
     int duration = 600;
     QEasingCurve easing{QEasingCurve::OutCubic};
     QorRolling::Direction direction = QorRolling::Auto;
+    int reservedDigitCount = 0;
+    // The target with reservedDigitCount places, kept between frames: rebuilt once it is stale.
+    mutable QVector<QorRollColumn> reserved;
+    mutable bool reservedStale = true;
     bool counting = false;
     bool animated = true;
     bool animating = false;
@@ -125,6 +127,22 @@ bool QorRollController::Private::reformat()
     const bool wasAnimating = animating;
     stopAt(roll.reformatted(format));
     return wasAnimating;
+}
+
+template <typename Change, typename Notify>
+void QorRollController::Private::changeFormat(Change change, Notify notify)
+{
+    const QString before = text;
+    const double old = value;
+    change(format);
+    reservedStale = true;
+    // Shown again from what was given, so that fewer decimals and back loses nothing.
+    value = format.shown(requested);
+    roll = QorRoll::settled(value, format);
+    const bool stopped = reformat();
+    const QPointer<QorRollController> alive(q);
+    notify();
+    if (alive) emitChanges(before, value != old, stopped);
 }
 
 void QorRollController::Private::stopAt(const QorRoll& rest)
@@ -205,11 +223,12 @@ void QorRollController::setValue(double value)
                   "the value stays " + full(d->value));
         return;
     }
-    const double shown = rounded(value, d->format.decimals);
+    const double shown = d->format.shown(value);
     d->requested = value;
     if (shown == d->value) return;
     const QString before = d->text;
     d->value = shown;
+    d->reservedStale = true;
     const Private::Start start = d->rollTo(shown);
     if (!d->emitChanges(before, true, start == Private::Start::Stopped)) return;
     if (start == Private::Start::Rolling) Q_EMIT animatingChanged(true);
@@ -229,18 +248,16 @@ void QorRollController::setDecimals(int decimals)
                   "the decimals stay " + QByteArray::number(d->format.decimals));
         return;
     }
+    if (decimals > 0 && d->format.integerBase != 10) {
+        d->refuse("decimals",
+                  QByteArray::number(decimals) + " decimals in base " +
+                      QByteArray::number(d->format.integerBase) + " (only base 10 has decimals)",
+                  "the decimals stay 0");
+        return;
+    }
     if (decimals == d->format.decimals) return;
-    const QString before = d->text;
-    const double old = d->value;
-    d->format.decimals = decimals;
-    // Rounded again from what was given, so that fewer decimals and back loses nothing.
-    d->value = rounded(d->requested, decimals);
-    d->roll = QorRoll::settled(d->value, d->format);
-    const bool stopped = d->reformat();
-    const QPointer<QorRollController> alive(this);
-    Q_EMIT decimalsChanged(decimals);
-    if (!alive) return;
-    d->emitChanges(before, d->value != old, stopped);
+    d->changeFormat([decimals](QorNumberFormat& f) { f.decimals = decimals; },
+                    [this, decimals] { Q_EMIT decimalsChanged(decimals); });
 }
 
 QString QorRollController::prefix() const
@@ -251,12 +268,8 @@ QString QorRollController::prefix() const
 void QorRollController::setPrefix(const QString& prefix)
 {
     if (prefix == d->format.prefix) return;
-    const QString before = d->text;
-    d->format.prefix = prefix;
-    const bool stopped = d->reformat();
-    const QPointer<QorRollController> alive(this);
-    Q_EMIT prefixChanged(prefix);
-    if (alive) d->emitChanges(before, false, stopped);
+    d->changeFormat([&prefix](QorNumberFormat& f) { f.prefix = prefix; },
+                    [this, &prefix] { Q_EMIT prefixChanged(prefix); });
 }
 
 QString QorRollController::suffix() const
@@ -267,12 +280,8 @@ QString QorRollController::suffix() const
 void QorRollController::setSuffix(const QString& suffix)
 {
     if (suffix == d->format.suffix) return;
-    const QString before = d->text;
-    d->format.suffix = suffix;
-    const bool stopped = d->reformat();
-    const QPointer<QorRollController> alive(this);
-    Q_EMIT suffixChanged(suffix);
-    if (alive) d->emitChanges(before, false, stopped);
+    d->changeFormat([&suffix](QorNumberFormat& f) { f.suffix = suffix; },
+                    [this, &suffix] { Q_EMIT suffixChanged(suffix); });
 }
 
 bool QorRollController::isGroupSeparatorShown() const
@@ -283,12 +292,8 @@ bool QorRollController::isGroupSeparatorShown() const
 void QorRollController::setGroupSeparatorShown(bool shown)
 {
     if (shown == d->format.groupSeparatorShown) return;
-    const QString before = d->text;
-    d->format.groupSeparatorShown = shown;
-    const bool stopped = d->reformat();
-    const QPointer<QorRollController> alive(this);
-    Q_EMIT groupSeparatorShownChanged(shown);
-    if (alive) d->emitChanges(before, false, stopped);
+    d->changeFormat([&shown](QorNumberFormat& f) { f.groupSeparatorShown = shown; },
+                    [this, &shown] { Q_EMIT groupSeparatorShownChanged(shown); });
 }
 
 int QorRollController::digitCount() const
@@ -305,12 +310,8 @@ void QorRollController::setDigitCount(int count)
         return;
     }
     if (count == d->format.digitCount) return;
-    const QString before = d->text;
-    d->format.digitCount = count;
-    const bool stopped = d->reformat();
-    const QPointer<QorRollController> alive(this);
-    Q_EMIT digitCountChanged(count);
-    if (alive) d->emitChanges(before, false, stopped);
+    d->changeFormat([&count](QorNumberFormat& f) { f.digitCount = count; },
+                    [this, &count] { Q_EMIT digitCountChanged(count); });
 }
 
 QLocale QorRollController::locale() const
@@ -321,12 +322,116 @@ QLocale QorRollController::locale() const
 void QorRollController::setLocale(const QLocale& locale)
 {
     if (locale == d->format.locale) return;
-    const QString before = d->text;
-    d->format.locale = locale;
-    const bool stopped = d->reformat();
-    const QPointer<QorRollController> alive(this);
-    Q_EMIT localeChanged();
-    if (alive) d->emitChanges(before, false, stopped);
+    d->changeFormat([&locale](QorNumberFormat& f) { f.locale = locale; },
+                    [this] { Q_EMIT localeChanged(); });
+}
+
+int QorRollController::displayIntegerBase() const
+{
+    return d->format.integerBase;
+}
+
+void QorRollController::setDisplayIntegerBase(int base)
+{
+    const QByteArray kept = "the base stays " + QByteArray::number(d->format.integerBase);
+    if (base < QorNumberFormat::MinIntegerBase || base > QorNumberFormat::MaxIntegerBase) {
+        d->refuse("displayIntegerBase",
+                  QByteArray::number(base) + " is outside " +
+                      QByteArray::number(QorNumberFormat::MinIntegerBase) + ".." +
+                      QByteArray::number(QorNumberFormat::MaxIntegerBase),
+                  kept);
+        return;
+    }
+    if (base != 10 && d->format.decimals > 0) {
+        d->refuse("displayIntegerBase",
+                  "base " + QByteArray::number(base) + " with " +
+                      QByteArray::number(d->format.decimals) +
+                      " decimals (only base 10 has decimals: set decimals to 0 first)",
+                  kept);
+        return;
+    }
+    if (base != 10 && !d->format.timeFormat.isEmpty()) {
+        d->refuse("displayIntegerBase",
+                  "base " + QByteArray::number(base) +
+                      " with a time format (a time is written in base 10: clear timeFormat first)",
+                  kept);
+        return;
+    }
+    if (base == d->format.integerBase) return;
+    d->changeFormat([base](QorNumberFormat& f) { f.integerBase = base; },
+                    [this, base] { Q_EMIT displayIntegerBaseChanged(base); });
+}
+
+QString QorRollController::timeFormat() const
+{
+    return d->format.timeFormat;
+}
+
+void QorRollController::setTimeFormat(const QString& format)
+{
+    const QByteArray kept = "the time format stays \"" + d->format.timeFormat.toUtf8() + '"';
+    if (!format.isEmpty() && !QorNumberFormat::isTimeFormat(format)) {
+        d->refuse("timeFormat",
+                  '"' + format.toUtf8() +
+                      "\" is no time format (h or hh, mm, ss, zzz in that order, none skipped, "
+                      "between literals with no letter or digit, as \"mm:ss\" or "
+                      "\"h:mm:ss.zzz\"; empty for a plain number)",
+                  kept);
+        return;
+    }
+    if (!format.isEmpty() && d->format.integerBase != 10) {
+        d->refuse("timeFormat",
+                  '"' + format.toUtf8() + "\" on a display in base " +
+                      QByteArray::number(d->format.integerBase) +
+                      " (a time is written in base 10: set displayIntegerBase to 10 first)",
+                  kept);
+        return;
+    }
+    if (format == d->format.timeFormat) return;
+    d->changeFormat([&format](QorNumberFormat& f) { f.timeFormat = format; },
+                    [this, &format] { Q_EMIT timeFormatChanged(format); });
+}
+
+bool QorRollController::isWrapping() const
+{
+    return d->format.wrapping;
+}
+
+void QorRollController::setWrapping(bool wrapping)
+{
+    if (wrapping == d->format.wrapping) return;
+    d->changeFormat([wrapping](QorNumberFormat& f) { f.wrapping = wrapping; },
+                    [this, wrapping] { Q_EMIT wrappingChanged(wrapping); });
+}
+
+int QorRollController::reservedDigitCount() const
+{
+    return d->reservedDigitCount;
+}
+
+void QorRollController::setReservedDigitCount(int count)
+{
+    if (count < 0 || count > MaxDigitCount) {
+        d->refuse("reservedDigitCount",
+                  QByteArray::number(count) + " is outside 0.." + QByteArray::number(MaxDigitCount),
+                  "the reserved digit count stays " + QByteArray::number(d->reservedDigitCount));
+        return;
+    }
+    if (count == d->reservedDigitCount) return;
+    d->reservedDigitCount = count;
+    d->reservedStale = true;
+    d->face->rollWidthChanged();
+    Q_EMIT reservedDigitCountChanged(count);
+}
+
+QString QorRollController::shownText() const
+{
+    return d->roll.shownText(d->progress());
+}
+
+double QorRollController::shownValue() const
+{
+    return d->roll.shownValue(d->progress());
 }
 
 QString QorRollController::text() const
@@ -485,6 +590,19 @@ void QorRollController::motionPermissionChanged()
 void QorRollController::frame(QVector<QorRollColumn>& columns) const
 {
     d->roll.frame(d->progress(), columns);
+}
+
+const QVector<QorRollColumn>& QorRollController::reservedFrame() const
+{
+    if (!d->reservedStale) return d->reserved;
+    d->reservedStale = false;
+    d->reserved.clear();
+    if (d->reservedDigitCount <= d->format.digitCount || !d->format.timeFormat.isEmpty())
+        return d->reserved;
+    QorNumberFormat padded = d->format;
+    padded.digitCount = d->reservedDigitCount;
+    QorRoll::settled(d->value, padded).frame(1, d->reserved);
+    return d->reserved;
 }
 
 const QorNumberFormat& QorRollController::format() const

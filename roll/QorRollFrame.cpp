@@ -56,6 +56,16 @@ struct Contents
     QStringList runs;
 };
 
+// The symbols of a base's reels beyond the locale's digits: 0-9 and a-z, as QString::number
+// writes a base.
+QString baseDigitsOf(int base)
+{
+    QString digits;
+    for (int digit = 0; base != 10 && digit < base; ++digit)
+        digits += QChar(digit < 10 ? u'0' + digit : u'a' + digit - 10);
+    return digits;
+}
+
 Contents contentsOf(const QorNumberFormat& format)
 {
     Contents contents;
@@ -63,8 +73,9 @@ Contents contentsOf(const QorNumberFormat& format)
     QString all;
     for (int digit = 0; digit <= 9; ++digit)
         all += locale.toString(digit);
+    all += baseDigitsOf(format.integerBase);
     all += locale.negativeSign() + locale.decimalPoint() + locale.groupSeparator() + format.prefix +
-           format.suffix;
+           format.suffix + format.timeFormat;
     for (char32_t c : all.toUcs4())
         if (!contents.chars.contains(c)) contents.chars.append(c);
     for (const QString& run : {format.prefix, format.suffix})
@@ -104,11 +115,14 @@ bool QorGlyphAtlas::serves(const Look& look, const QorNumberFormat& format) cons
 
 bool QorGlyphAtlas::holds(const QorNumberFormat& format) const
 {
-    return m_prefix == format.prefix && m_suffix == format.suffix && m_locale == format.locale;
+    return m_prefix == format.prefix && m_suffix == format.suffix && m_locale == format.locale &&
+           m_base == format.integerBase && m_timeFormat == format.timeFormat;
 }
 
 QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
-    : m_look(look), m_locale(format.locale), m_prefix(format.prefix), m_suffix(format.suffix)
+    : m_look(look), m_locale(format.locale), m_prefix(format.prefix), m_suffix(format.suffix),
+      m_base(format.integerBase), m_baseDigits(baseDigitsOf(format.integerBase)),
+      m_timeFormat(format.timeFormat)
 {
     const Contents contents = contentsOf(format);
     const QFontMetricsF metrics(look.font);
@@ -154,6 +168,8 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
         m_digits[digit] = written.toUcs4().value(0, U'0' + digit);
         m_digitAdvance = std::max(m_digitAdvance, metrics.horizontalAdvance(written));
     }
+    for (QChar digit : std::as_const(m_baseDigits))
+        m_digitAdvance = std::max(m_digitAdvance, metrics.horizontalAdvance(digit));
     // A strip for the faces that shade, and a digit's cell per segment, role and colour.
     const bool shades = look.face == QorRolling::Drum || look.face == QorRolling::SplitFlap;
     // As wide as the widest character, so that a shade is copied at its size, never stretched.
@@ -250,6 +266,11 @@ void QorGlyphAtlas::drawSegments(QPainter& painter, const QVector<QRect>& cells,
                     QorRollFaces::segmentPath(index, box, thick).translated(cells[i].topLeft()));
     }
     painter.restore();
+}
+
+bool QorGlyphAtlas::isDigit(char32_t c) const
+{
+    return digitValue(c) >= 0 || (c < 0x80 && m_baseDigits.contains(QChar(c)));
 }
 
 int QorGlyphAtlas::digitValue(char32_t c) const

@@ -61,7 +61,8 @@ struct Cell
 {
     Key key;
     char32_t glyph = 0; // of a non-digit
-    Real pos = 0;       // of a digit: its wheel, where n shows digit n mod 10
+    Real pos = 0;       // of a digit: its wheel, where n shows symbol n mod radix of its reel
+    int radix = 10;     // of a digit: how many symbols its reel holds
     bool down = false;  // a digit moving downwards, drawn with a negative roll
     qreal width = 1;
     qreal opacity = 1;
@@ -94,13 +95,112 @@ qreal unit(Real v)
     return static_cast<qreal>(std::clamp<Real>(v, 0, 1));
 }
 
+// A time format read into its fields, from the largest unit to the smallest.
+struct TimeField
+{
+    int unit = 0;   // 0 hours, 1 minutes, 2 seconds, 3 milliseconds
+    int width = 0;  // letters given: the digits at least
+    QString before; // the literal between this field and the one to its left
+};
+
+struct TimeLayout
+{
+    QVarLengthArray<TimeField, 4> fields; // empty: not a time format
+    bool hasMilliseconds() const { return !fields.isEmpty() && fields.back().unit == 3; }
+    // seconds in steps of the last place, and back; exact for whole milliseconds.
+    Real stepsOf(Real seconds) const
+    {
+        constexpr Real units[] = {3600, 60, 1};
+        return fields.back().unit == 3 ? seconds * 1000 : seconds / units[fields.back().unit];
+    }
+    Real secondsOf(Real steps) const
+    {
+        constexpr Real units[] = {3600, 60, 1};
+        return fields.back().unit == 3 ? steps / 1000 : steps * units[fields.back().unit];
+    }
+};
+
+TimeLayout timeLayoutOf(QStringView format)
+{
+    TimeLayout layout;
+    QString literal;
+    static constexpr char16_t letters[] = u"hmsz";
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        const int unit = static_cast<int>(QStringView(letters, 4).indexOf(c));
+        if (unit < 0) {
+            if (c.isLetterOrNumber()) return {};
+            literal += c;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < format.size() && format[end] == c)
+            ++end;
+        const int width = static_cast<int>(end - i);
+        const bool first = layout.fields.isEmpty();
+        // Fields follow each other from the largest unit down, none skipped, between literals.
+        if (first ? !literal.isEmpty()
+                  : (unit != layout.fields.back().unit + 1 || literal.isEmpty()))
+            return {};
+        const bool fits = unit == 3 ? width == 3 && !first : width == 2 || (first && width == 1);
+        if (!fits) return {};
+        layout.fields.append({unit, width, literal});
+        literal.clear();
+        i = end;
+    }
+    if (!literal.isEmpty()) layout.fields.clear();
+    return layout;
+}
+
+// Each place's reel: how many symbols it holds and which they are.
+struct Reels
+{
+    char32_t zero = U'0';
+    int base = 10;                    // of the places that fixed does not name
+    bool ascii = false;               // 0-9 then a-z, as QString::number writes a base
+    QVarLengthArray<quint8, 8> fixed; // radices from the last shown place leftwards
+    int leading = 1;                  // integer places always shown
+    bool wraps = false;               // the first place wraps round its reel too
+    // A time of day's hours roll on a reel of 24 at this place; the tens beside it turn with
+    // them, only where their digit changes. -1: no such hours.
+    int hourPlace = -1;
+
+    int radix(int place) const { return place < fixed.size() ? fixed[place] : base; }
+    int digitOf(char32_t c) const
+    {
+        if (!ascii) return c >= zero && c <= zero + 9 ? static_cast<int>(c - zero) : -1;
+        int digit = -1;
+        if (c >= U'0' && c <= U'9')
+            digit = static_cast<int>(c - U'0');
+        else if (c >= U'a' && c <= U'z')
+            digit = static_cast<int>(c - U'a') + 10;
+        return digit < base ? digit : -1;
+    }
+    char32_t symbol(int digit) const
+    {
+        if (!ascii) return zero + digit % 10; // the hours' reel holds 0-9 twice, then 0-3
+        return digit < 10 ? U'0' + digit : U'a' + (digit - 10);
+    }
+};
+
 qreal sanitizedProgress(qreal progress)
 {
     return std::isnan(progress) ? 1 : std::clamp<qreal>(progress, -1, 2);
 }
 
+int clampedBase(const QorNumberFormat& format)
+{
+    return std::clamp(format.integerBase, QorNumberFormat::MinIntegerBase,
+                      QorNumberFormat::MaxIntegerBase);
+}
+
+// The places after the point: the milliseconds of a time, none in a base other than 10.
 int clampedDecimals(const QorNumberFormat& format)
 {
+    if (!format.timeFormat.isEmpty())
+        return timeLayoutOf(format.timeFormat).hasMilliseconds() ? 3 : 0;
+    if (clampedBase(format) != 10) return 0;
     return std::clamp(format.decimals, 0, QorNumberFormat::MaxDecimals);
 }
 
@@ -137,6 +237,90 @@ QString padded(const QString& integer, int count, const QLocale& locale, char32_
     return QString::fromStdU32String(out);
 }
 
+Reels reelsOf(const QorNumberFormat& format)
+{
+    Reels reels;
+    reels.zero = zeroDigit(format.locale);
+    reels.leading = clampedDigitCount(format);
+    const TimeLayout time = timeLayoutOf(format.timeFormat);
+    if (!time.fields.isEmpty()) {
+        reels.leading = time.fields.front().width;
+        for (qsizetype i = time.fields.size(); i-- > 1;) {
+            const bool sixty = time.fields[i].unit != 3;
+            for (int place = 0; place < 3 - sixty; ++place)
+                reels.fixed.append(sixty && place == 1 ? 6 : 10);
+            if (time.fields[i].unit != 3) reels.leading += 2;
+        }
+        reels.wraps = format.wrapping;
+        if (reels.wraps && time.fields.front().unit == 0) {
+            reels.hourPlace = static_cast<int>(reels.fixed.size());
+            reels.fixed.append(24);
+            reels.fixed.append(3);
+        } else if (reels.wraps) {
+            reels.fixed.append(10);
+            reels.fixed.append(6);
+        }
+        return reels;
+    }
+    reels.base = clampedBase(format);
+    reels.ascii = reels.base != 10;
+    reels.wraps = format.wrapping;
+    return reels;
+}
+
+// The count at which a wrapping display comes round to zero; 0 for one that never wraps.
+Real modulusOf(const QorNumberFormat& format)
+{
+    if (!format.wrapping) return 0;
+    if (!format.timeFormat.isEmpty()) { // a day, an hour or a minute
+        const Reels reels = reelsOf(format);
+        Real modulus = 1;
+        for (int place = 0; place < reels.fixed.size(); ++place)
+            if (place != reels.hourPlace + 1 || reels.hourPlace < 0) modulus *= reels.fixed[place];
+        return modulus;
+    }
+    return std::pow(Real(clampedBase(format)), clampedDigitCount(format) + clampedDecimals(format));
+}
+
+// count's digits, without sign, in the locale's digits of reels, from the first place of the
+// left, at least width of them.
+QString digitsOf(Real count, int radix, int width, const Reels& reels)
+{
+    std::u32string out;
+    Real n = std::floor(std::fabs(count));
+    do {
+        out += reels.symbol(static_cast<int>(std::fmod(n, Real(radix))));
+        n = std::floor(n / radix);
+    } while (n >= 1 || static_cast<int>(out.size()) < width);
+    std::reverse(out.begin(), out.end());
+    return QString::fromStdU32String(out);
+}
+
+// A count of the last place of a time written as its fields.
+void writeTime(Real count, const TimeLayout& layout, const Reels& reels, QorNumberText& text)
+{
+    Real n = std::floor(std::fabs(count));
+    QString integer;
+    for (qsizetype i = layout.fields.size(); i-- > 0;) {
+        const TimeField& field = layout.fields[i];
+        QString digits;
+        if (i == 0) {
+            digits = digitsOf(n, 10, field.width, reels);
+        } else {
+            const int radix = field.unit == 3 ? 1000 : 60;
+            digits = digitsOf(std::fmod(n, Real(radix)), 10, field.width, reels);
+            n = std::floor(n / radix);
+        }
+        if (field.unit == 3) {
+            text.fraction = digits;
+            text.point = field.before;
+        } else {
+            integer.prepend(field.before + digits);
+        }
+    }
+    text.integer = integer;
+}
+
 // The value in units of its last shown place, as the text rounds it.
 Real countOf(double value, int decimals)
 {
@@ -144,6 +328,15 @@ Real countOf(double value, int decimals)
     QString digits = QLocale::c().toString(std::fabs(value), 'f', decimals);
     digits.remove(QLatin1Char('.'));
     const Real magnitude = std::strtold(digits.toLatin1().constData(), nullptr);
+    return std::signbit(value) ? -magnitude : magnitude;
+}
+
+Real countOf(double value, const QorNumberFormat& format)
+{
+    const TimeLayout time = timeLayoutOf(format.timeFormat);
+    if (time.fields.isEmpty()) return countOf(value, clampedDecimals(format));
+    if (!std::isfinite(value)) return 0;
+    const Real magnitude = std::round(time.stepsOf(std::fabs(static_cast<Real>(value))));
     return std::signbit(value) ? -magnitude : magnitude;
 }
 
@@ -159,7 +352,7 @@ void appendCells(QVector<Cell>& cells, QStringView part, Part role)
 }
 
 // The positions of a text at rest, in reading order.
-QVector<Cell> cellsOf(const QorNumberText& text, char32_t zero)
+QVector<Cell> cellsOf(const QorNumberText& text, const Reels& reels, int decimals)
 {
     QVector<Cell> cells;
     appendCells(cells, text.prefix, Part::Prefix);
@@ -172,9 +365,10 @@ QVector<Cell> cellsOf(const QorNumberText& text, char32_t zero)
     for (qsizetype i = integer.size(); i-- > 0;) {
         Cell cell;
         const char32_t c = integer[i];
-        if (c >= zero && c <= zero + 9) {
+        if (const int digit = reels.digitOf(c); digit >= 0) {
             cell.key = {Part::Integer, -(2 * places + 1), 0};
-            cell.pos = c - zero;
+            cell.pos = digit;
+            cell.radix = reels.radix(decimals + places);
             ++places;
             runStart = reversed.size() + 1;
         } else {
@@ -186,6 +380,17 @@ QVector<Cell> cellsOf(const QorNumberText& text, char32_t zero)
         for (qsizetype j = runStart; j < reversed.size(); ++j)
             reversed[j].key.minor = static_cast<int>(reversed.size() - 1 - j);
     }
+    if (reels.hourPlace >= 0) { // the hours' reel of 24 stands at the whole hour
+        Cell* units = nullptr;
+        const Cell* tens = nullptr;
+        for (Cell& cell : reversed) {
+            if (!cell.key.isDigit()) continue;
+            const int place = decimals + cell.key.integerPlace();
+            if (place == reels.hourPlace) units = &cell;
+            if (place == reels.hourPlace + 1) tens = &cell;
+        }
+        if (units && tens) units->pos += 10 * tens->pos;
+    }
     std::reverse(reversed.begin(), reversed.end());
     cells += reversed;
 
@@ -194,23 +399,25 @@ QVector<Cell> cellsOf(const QorNumberText& text, char32_t zero)
     for (char32_t c : QStringView(text.fraction).toUcs4()) {
         Cell cell;
         cell.key = {Part::Fraction, ++place, 0};
-        cell.pos = c - zero;
+        cell.pos = std::max(reels.digitOf(c), 0);
+        cell.radix = reels.radix(decimals - place);
         cells.append(cell);
     }
     appendCells(cells, text.suffix, Part::Suffix);
     return cells;
 }
 
-// The whole turn that brings a wheel at pos to show digit, in the given direction.
-Real aim(Real pos, int digit, QorRoll::Direction direction)
+// The whole turn that brings a wheel of radix symbols at pos to show digit, in the given
+// direction.
+Real aim(Real pos, int digit, int radix, QorRoll::Direction direction)
 {
-    const auto steps = [](int from, int to) {
-        return static_cast<Real>(((to - from) % 10 + 10) % 10);
+    const auto steps = [radix](int from, int to) {
+        return static_cast<Real>(((to - from) % radix + radix) % radix);
     };
     const Real up = std::ceil(pos);
-    const Real upTarget = up + steps(static_cast<int>(std::fmod(up, Real(10))), digit);
+    const Real upTarget = up + steps(static_cast<int>(std::fmod(up, Real(radix))), digit);
     const Real down = std::floor(pos);
-    const Real downTarget = down - steps(digit, static_cast<int>(std::fmod(down, Real(10))));
+    const Real downTarget = down - steps(digit, static_cast<int>(std::fmod(down, Real(radix))));
     switch (direction) {
     case QorRoll::Direction::Down:
         return downTarget;
@@ -221,21 +428,21 @@ Real aim(Real pos, int digit, QorRoll::Direction direction)
     }
 }
 
-// The wheel position reduced to 0..10, where a start of a roll keeps it small.
-Real normalized(Real pos)
+// The wheel position reduced to 0..radix, where a start of a roll keeps it small.
+Real normalized(Real pos, int radix)
 {
-    const Real r = std::fmod(pos, Real(10));
-    return r < 0 ? r + 10 : r;
+    const Real r = std::fmod(pos, Real(radix));
+    return r < 0 ? r + radix : r;
 }
 
-// The difference a - b of two wheel positions, the short way round.
-Real wheelDifference(Real a, Real b)
+// The difference a - b of two wheel positions of radix symbols, the short way round.
+Real wheelDifference(Real a, Real b, int radix)
 {
-    Real d = std::fmod(a - b, Real(10));
-    if (d > 5)
-        d -= 10;
-    else if (d <= -5)
-        d += 10;
+    Real d = std::fmod(a - b, Real(radix));
+    if (d > Real(radix) / 2)
+        d -= radix;
+    else if (d <= -Real(radix) / 2)
+        d += radix;
     return d;
 }
 
@@ -245,14 +452,58 @@ bool operator==(const QorNumberFormat& a, const QorNumberFormat& b)
 {
     return a.locale == b.locale && a.decimals == b.decimals && a.digitCount == b.digitCount &&
            a.groupSeparatorShown == b.groupSeparatorShown && a.prefix == b.prefix &&
-           a.suffix == b.suffix;
+           a.suffix == b.suffix && a.integerBase == b.integerBase && a.timeFormat == b.timeFormat &&
+           a.wrapping == b.wrapping;
+}
+
+bool QorNumberFormat::isTimeFormat(const QString& format)
+{
+    return !timeLayoutOf(format).fields.isEmpty();
+}
+
+double QorNumberFormat::shown(double value) const
+{
+    if (!std::isfinite(value)) return value;
+    const TimeLayout time = timeLayoutOf(timeFormat);
+    if (!time.fields.isEmpty()) {
+        Real count = countOf(value, *this);
+        if (const Real modulus = modulusOf(*this); modulus > 0) {
+            count = std::fmod(count, modulus);
+            if (count < 0) count += modulus;
+            count = std::fabs(count); // no -0
+        }
+        return static_cast<double>(time.secondsOf(count));
+    }
+    double rounded = QByteArray::number(value, 'f', clampedDecimals(*this)).toDouble();
+    if (wrapping) {
+        const double m = std::pow(double(clampedBase(*this)), clampedDigitCount(*this));
+        rounded = std::fmod(rounded, m);
+        if (rounded < 0) rounded += m;
+        if (rounded >= m || rounded == 0) rounded = 0; // -0 and a wrap that rounds up
+    }
+    return rounded;
 }
 
 QorNumberText QorNumberText::format(double value, const QorNumberFormat& format)
 {
     QorNumberText text;
     if (!std::isfinite(value)) return text;
+    if (format.wrapping) value = format.shown(value);
     const int decimals = clampedDecimals(format);
+    const Reels reels = reelsOf(format);
+    const TimeLayout time = timeLayoutOf(format.timeFormat);
+    if (!time.fields.isEmpty() || reels.ascii) {
+        // Written place by place: neither a time nor a base has the locale's groups.
+        const Real count = countOf(value, format);
+        text.prefix = format.prefix;
+        if (time.fields.isEmpty())
+            text.integer = digitsOf(count, reels.base, reels.leading, reels);
+        else
+            writeTime(count, time, reels, text);
+        if (count < 0) text.sign = format.locale.negativeSign();
+        text.suffix = format.suffix;
+        return text;
+    }
     // As QDoubleSpinBox: the locale's own options, with the separators left out unless shown.
     QLocale locale = format.locale;
     if (!format.groupSeparatorShown)
@@ -286,8 +537,9 @@ struct QorRoll::Data
     bool counting = false;
     int decimals = 0;
     int digitCount = 1;
-    char32_t zero = U'0';
-    Real countFrom = 0; // the count shown at the start, in units of the last shown place
+    Reels reels;
+    QVector<Real> weights; // of each count place: the product of the radices to its right
+    Real countFrom = 0;    // the count shown at the start, in units of the last shown place
     Real countTo = 0;
     QVector<Cell> target; // the text at rest
     QVector<Path> paths;  // empty at rest
@@ -324,19 +576,28 @@ Real QorRoll::Data::countAt(qreal t) const
 }
 
 // The wheels of a mechanical counter showing count: the last place turns with the count, each
-// place to its left only while all the places to its right pass from 9 to 0.
+// place to its left only while all the places to its right wrap round their reels.
 void QorRoll::Data::turnCounter(Real count, Wheels& wheels) const
 {
-    const auto& p10 = powersOfTen();
     const Real magnitude = std::fabs(count);
     const Real whole = std::floor(magnitude);
     const Real carry = magnitude - whole;
     wheels.resize(places);
-    bool ninesBelow = true;
+    bool lastBelow = true; // every place to the right shows the last symbol of its reel
     for (int k = 0; k < places; ++k) {
-        const Real turned = std::floor(whole / p10[k]);
-        wheels[k] = turned + (ninesBelow ? carry : 0);
-        ninesBelow = ninesBelow && std::fmod(turned, Real(10)) == 9;
+        const Real turned = std::floor(whole / weights[k]);
+        wheels[k] = turned + (lastBelow ? carry : 0);
+        const int radix = reels.radix(k);
+        lastBelow = lastBelow && std::fmod(turned, Real(radix)) == radix - 1;
+    }
+    const int hours = reels.hourPlace;
+    if (hours >= 0 && hours + 1 < places) {
+        // The tens of the hours turn as the hours pass 9, 19 and 23, and stand between.
+        const Real whole = std::floor(wheels[hours]);
+        const int hour = static_cast<int>(normalized(whole, 24));
+        const bool turning = hour == 9 || hour == 19 || hour == 23;
+        wheels[hours + 1] =
+            std::floor(whole / 24) * 3 + hour / 10 + (turning ? wheels[hours] - whole : 0);
     }
 }
 
@@ -355,7 +616,13 @@ qreal QorRoll::Data::counterWidth(const Key& key, const Path& path, Real count,
     // Leading places, and the separators to their right, come in as their digit rolls in.
     const int place = key.isDigit() ? key.integerPlace() : key.separatorPlaces();
     if (place < digitCount) return 1;
-    return unit(counterPos({Part::Integer, -(2 * place + 1), 0}, wheels));
+    const Real pos = counterPos({Part::Integer, -(2 * place + 1), 0}, wheels);
+    if (!reels.wraps) return unit(pos);
+    // The first place of a wrapping time comes in on its way up from 0, and leaves on its way
+    // round to 0.
+    const int radix = reels.radix(decimals + place);
+    const Real r = normalized(pos, radix);
+    return unit(std::min(r, radix - r));
 }
 
 void QorRoll::Data::addCountingOffsets()
@@ -367,7 +634,8 @@ void QorRoll::Data::addCountingOffsets()
         path.widthOffset = path.from.width - width;
         path.opacityOffset = path.from.opacity - width;
         if (path.key.isDigit() && path.from.width > 0)
-            path.posOffset = wheelDifference(path.from.pos, counterPos(path.key, wheels));
+            path.posOffset =
+                wheelDifference(path.from.pos, counterPos(path.key, wheels), path.from.radix);
     }
 }
 
@@ -430,13 +698,13 @@ QorRoll QorRoll::settled(double value, const QorNumberFormat& format)
     auto data = std::make_shared<Data>();
     data->format = format;
     data->decimals = clampedDecimals(format);
-    data->digitCount = clampedDigitCount(format);
-    data->zero = zeroDigit(format.locale);
+    data->reels = reelsOf(format);
+    data->digitCount = data->reels.leading;
     if (std::isfinite(value)) {
-        data->value = value;
+        data->value = format.shown(value);
         data->text = QorNumberText::format(value, format);
-        data->target = cellsOf(data->text, data->zero);
-        data->countFrom = data->countTo = countOf(value, data->decimals);
+        data->target = cellsOf(data->text, data->reels, data->decimals);
+        data->countFrom = data->countTo = countOf(data->value, format);
     }
     return QorRoll(std::move(data));
 }
@@ -451,14 +719,14 @@ QorRoll QorRoll::rollTo(double value, qreal progressNow, const Options& options)
     data->format = d->format;
     data->decimals = d->decimals;
     data->digitCount = d->digitCount;
-    data->zero = d->zero;
+    data->reels = d->reels;
     data->counting = options.counting;
     data->countFrom = d->countAt(now);
     if (std::isfinite(value)) {
-        data->value = value;
+        data->value = d->format.shown(value);
         data->text = QorNumberText::format(value, d->format);
-        data->target = cellsOf(data->text, data->zero);
-        data->countTo = countOf(value, data->decimals);
+        data->target = cellsOf(data->text, data->reels, data->decimals);
+        data->countTo = countOf(data->value, d->format);
     } else { // on to this roll's target, which may be nothing
         data->value = d->value;
         data->text = d->text;
@@ -468,6 +736,25 @@ QorRoll QorRoll::rollTo(double value, qreal progressNow, const Options& options)
     value = data->value;
 
     Direction direction = options.direction;
+    if (const Real modulus = modulusOf(d->format); modulus > 0) {
+        // Round the wrapping display: forwards, backwards, or the shorter way.
+        Real forwards = std::fmod(data->countTo - data->countFrom, modulus);
+        if (forwards < 0) forwards += modulus;
+        Real steps = forwards;
+        if (direction == Direction::Down ||
+            ((direction == Direction::Auto || direction == Direction::Shortest) &&
+             forwards > modulus / 2))
+            steps = forwards > 0 ? forwards - modulus : 0;
+        data->countTo = data->countFrom + steps;
+        // Both ends on the counter's side of zero, where its wheels read as the display.
+        const Real low = std::min(data->countFrom, data->countTo);
+        if (low < 0) {
+            const Real shift = std::ceil(-low / modulus) * modulus;
+            data->countFrom += shift;
+            data->countTo += shift;
+        }
+        if (direction == Direction::Auto) direction = steps >= 0 ? Direction::Up : Direction::Down;
+    }
     if (direction == Direction::Auto)
         direction = nothing || value >= d->value ? Direction::Up : Direction::Down;
 
@@ -483,7 +770,7 @@ QorRoll QorRoll::rollTo(double value, qreal progressNow, const Options& options)
         path.key = takeTo ? to->key : from->key;
         if (takeFrom) {
             path.from = *from++;
-            path.from.pos = normalized(path.from.pos);
+            path.from.pos = normalized(path.from.pos, path.from.radix);
         } else {
             path.from = *to;
             path.from.width = path.from.opacity = 0;
@@ -497,7 +784,8 @@ QorRoll QorRoll::rollTo(double value, qreal progressNow, const Options& options)
             path.to.pos = 0;
         }
         if (path.key.isDigit()) {
-            path.to.pos = aim(path.from.pos, static_cast<int>(path.to.pos), direction);
+            path.to.pos =
+                aim(path.from.pos, static_cast<int>(path.to.pos), path.to.radix, direction);
             path.to.down = false;
         }
         data->paths.append(path);
@@ -510,6 +798,10 @@ QorRoll QorRoll::rollTo(double value, qreal progressNow, const Options& options)
                                           ? data->decimals - path.key.rank + 1
                                           : data->decimals + path.key.integerPlace() + 1);
     data->places = places;
+    data->weights.resize(places + 1);
+    data->weights[0] = 1;
+    for (int k = 0; k < places; ++k)
+        data->weights[k + 1] = data->weights[k] * data->reels.radix(k);
     if (data->counting) data->addCountingOffsets();
     return QorRoll(std::move(data));
 }
@@ -541,9 +833,11 @@ void QorRoll::frame(qreal progress, QVector<QorRollColumn>& columns) const
                 whole += cell.down ? -1 : 1;
                 roll = 0;
             }
-            const int digit = static_cast<int>(normalized(whole));
-            glyph = d->zero + digit;
-            incoming = roll == 0 ? glyph : d->zero + (digit + (cell.down ? 9 : 1)) % 10;
+            const int radix = cell.radix;
+            const int digit = static_cast<int>(normalized(whole, radix));
+            glyph = d->reels.symbol(digit);
+            incoming =
+                roll == 0 ? glyph : d->reels.symbol((digit + (cell.down ? radix - 1 : 1)) % radix);
         }
         QorRollColumn column;
         column.roll = roll;
@@ -571,6 +865,52 @@ bool QorRoll::keepsWidth() const
     if (d->counting && std::signbit(d->countFrom) != std::signbit(d->countTo)) return false;
     return std::all_of(d->paths.cbegin(), d->paths.cend(),
                        [](const Path& path) { return path.from.width == 1 && path.to.width == 1; });
+}
+
+namespace {
+
+// What a cell reads as at a moment: the symbol that fills more of its place, or -1 for a cell
+// that has not half come in (or has half gone).
+int readingOf(const Cell& cell)
+{
+    if (std::max(cell.width, cell.opacity) < 0.5) return -1;
+    return cell.key.isDigit() ? static_cast<int>(normalized(std::round(cell.pos), cell.radix)) : 0;
+}
+
+} // namespace
+
+QString QorRoll::shownText(qreal progress) const
+{
+    const qreal t = sanitizedProgress(progress);
+    if (d->paths.isEmpty() || t == 1) return d->text.toString();
+    std::u32string shown;
+    d->forEachCellAt(t, [this, &shown](const Cell& cell) {
+        const int reading = readingOf(cell);
+        if (reading >= 0) shown += cell.key.isDigit() ? d->reels.symbol(reading) : cell.glyph;
+    });
+    return QString::fromStdU32String(shown);
+}
+
+double QorRoll::shownValue(qreal progress) const
+{
+    const qreal t = sanitizedProgress(progress);
+    if (d->paths.isEmpty() || t == 1) return d->value;
+    Real count = 0;
+    bool negative = false;
+    d->forEachCellAt(t, [this, &count, &negative](const Cell& cell) {
+        const int reading = readingOf(cell);
+        if (reading < 0) return;
+        if (cell.key.part == Part::Sign) negative = true;
+        if (!cell.key.isDigit()) return;
+        const int place = cell.key.part == Part::Fraction ? d->decimals - cell.key.rank
+                                                          : d->decimals + cell.key.integerPlace();
+        if (d->reels.hourPlace >= 0 && place == d->reels.hourPlace + 1) return; // in the hours
+        if (place < d->weights.size()) count += reading * d->weights[place];
+    });
+    const TimeLayout time = timeLayoutOf(d->format.timeFormat);
+    const Real magnitude =
+        time.fields.isEmpty() ? count / std::pow(Real(10), d->decimals) : time.secondsOf(count);
+    return static_cast<double>(negative ? -magnitude : magnitude);
 }
 
 double QorRoll::value() const

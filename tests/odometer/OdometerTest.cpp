@@ -213,8 +213,8 @@ TEST_F(OdometerTest, ARollSignalsOnceAtEachEnd)
 TEST_F(OdometerTest, EachSetterNotifiesOnceAndOnlyOnChange)
 {
     const QVariant changes[][2] = {
-        {QStringLiteral("decimals"), 3}, // first, so that the value keeps its half
-        {QStringLiteral("value"), 12.5},
+        {QStringLiteral("value"), 12.0}, // whole: the value rounds to the decimals, 0 here
+        {QStringLiteral("decimals"), 3},
         {QStringLiteral("prefix"), QStringLiteral("€")},
         {QStringLiteral("suffix"), QStringLiteral(" m")},
         {QStringLiteral("groupSeparatorShown"), true},
@@ -228,6 +228,10 @@ TEST_F(OdometerTest, EachSetterNotifiesOnceAndOnlyOnChange)
         {QStringLiteral("face"), QVariant::fromValue(QorOdometer::SplitFlap)},
         {QStringLiteral("segmentOffColor"), QColor(Qt::blue)},
         {QStringLiteral("alignment"), QVariant::fromValue(Qt::Alignment(Qt::AlignCenter))},
+        {QStringLiteral("displayIntegerBase"), 16},
+        {QStringLiteral("timeFormat"), QStringLiteral("mm:ss")},
+        {QStringLiteral("wrapping"), true},
+        {QStringLiteral("reservedDigitCount"), 4},
     };
     const QMetaObject* meta = odometer.metaObject();
     int covered = 0;
@@ -236,6 +240,8 @@ TEST_F(OdometerTest, EachSetterNotifiesOnceAndOnlyOnChange)
     EXPECT_EQ(covered, static_cast<int>(std::size(changes)));
 
     for (const auto& change : changes) {
+        // Each on a widget of its own: a base, decimals, a time and wrapping exclude each other.
+        QorOdometer odometer;
         const QByteArray name = change[0].toString().toLatin1();
         const QMetaProperty property = meta->property(meta->indexOfProperty(name));
         ASSERT_TRUE(property.isValid()) << name.constData();
@@ -458,8 +464,107 @@ INSTANTIATE_TEST_SUITE_P(
                 [](QorOdometer& o) { o.setDirection(static_cast<QorOdometer::Direction>(7)); },
                 "Shortest"},
         Refusal{"UnknownFace", [](QorOdometer& o) { o.setFace(static_cast<QorOdometer::Face>(4)); },
-                "SplitFlap or Segment"}),
+                "SplitFlap or Segment"},
+        Refusal{"BaseBelow", [](QorOdometer& o) { o.setDisplayIntegerBase(1); }, "2..36"},
+        Refusal{"BaseAbove", [](QorOdometer& o) { o.setDisplayIntegerBase(37); }, "2..36"},
+        Refusal{"BaseWithDecimals", [](QorOdometer& o) { o.setDisplayIntegerBase(16); },
+                "only base 10 has decimals"},
+        Refusal{"TimeFormatWithNoField",
+                [](QorOdometer& o) { o.setTimeFormat(QStringLiteral(" : ")); },
+                "h or hh, mm, ss, zzz"},
+        Refusal{"TimeFormatOutOfOrder",
+                [](QorOdometer& o) { o.setTimeFormat(QStringLiteral("ss:mm")); },
+                "h or hh, mm, ss, zzz"},
+        Refusal{"ReservedBelow", [](QorOdometer& o) { o.setReservedDigitCount(-1); }, "0..32"},
+        Refusal{"ReservedAbove", [](QorOdometer& o) { o.setReservedDigitCount(33); }, "0..32"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// ---- Reels ----------------------------------------------------------------------------------
+
+// The same rows as the QML Odometer's test_text: both faces write each reel alike.
+TEST_F(OdometerTest, ShowsEachReelAsTheItemDoes)
+{
+    struct Case
+    {
+        const char* tag;
+        double value;
+        std::function<void(QorOdometer&)> set;
+        const char16_t* text;
+        double shown; // the value as the display shows it
+    };
+    const Case cases[] = {
+        {"hex", 255, [](QorOdometer& o) { o.setDisplayIntegerBase(16); }, u"ff", 255},
+        {"negative binary", -5,
+         [](QorOdometer& o) {
+             o.setDisplayIntegerBase(2);
+             o.setDigitCount(4);
+         },
+         u"-0101", -5},
+        {"minutes", 3725, [](QorOdometer& o) { o.setTimeFormat(QStringLiteral("mm:ss")); },
+         u"62:05", 3725},
+        {"countdown below zero", -59.5,
+         [](QorOdometer& o) { o.setTimeFormat(QStringLiteral("h:mm:ss")); }, u"-0:01:00", -60},
+        {"wrapped", 1000005,
+         [](QorOdometer& o) {
+             o.setWrapping(true);
+             o.setDigitCount(6);
+         },
+         u"000005", 5},
+        {"time of day", -60,
+         [](QorOdometer& o) {
+             o.setTimeFormat(QStringLiteral("hh:mm:ss"));
+             o.setWrapping(true);
+         },
+         u"23:59:00", 86340},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        QorOdometer own;
+        own.setLocale(odometer.locale());
+        c.set(own);
+        own.setValue(c.value);
+        EXPECT_EQ(own.text(), QString::fromUtf16(c.text));
+        EXPECT_EQ(own.value(), c.shown);
+        EXPECT_EQ(own.shownText(), own.text());
+        EXPECT_EQ(own.shownValue(), own.value());
+    }
+}
+
+// Room reserved for four places: 999 to 1000 moves nothing around the widget.
+TEST_F(OdometerTest, ReservesRoomWithoutShowingZeros)
+{
+    odometer.setAnimated(false);
+    odometer.setReservedDigitCount(4);
+    odometer.setValue(999);
+    const QSize reserved = odometer.sizeHint();
+    odometer.setValue(1000);
+    EXPECT_EQ(odometer.sizeHint(), reserved);
+    EXPECT_EQ(odometer.text(), QStringLiteral("1000"));
+    odometer.setValue(7);
+    EXPECT_EQ(odometer.sizeHint(), reserved);
+    EXPECT_EQ(odometer.text(), QStringLiteral("7"));
+    odometer.setReservedDigitCount(0);
+    EXPECT_LT(odometer.sizeHint().width(), reserved.width());
+}
+
+// What is on screen mid-roll, as the QML Odometer's test_shown: a clock's count at 1:00.
+TEST_F(OdometerTest, ReadsTheScreenMidRoll)
+{
+    odometer.setTimeFormat(QStringLiteral("m:ss"));
+    odometer.setValue(50);
+    odometer.setDuration(1000);
+    odometer.setEasingCurve(QEasingCurve::Linear);
+    odometer.setCounting(true);
+    odometer.show();
+    odometer.setValue(70);
+    clock.step(500);
+    EXPECT_EQ(odometer.shownText(), QStringLiteral("1:00"));
+    EXPECT_EQ(odometer.shownValue(), 60);
+    EXPECT_EQ(odometer.text(), QStringLiteral("1:10"));
+    runToRest();
+    EXPECT_EQ(odometer.shownText(), odometer.text());
+    EXPECT_EQ(odometer.shownValue(), odometer.value());
+}
 
 // ---- A display ------------------------------------------------------------------------------
 

@@ -48,6 +48,20 @@ class QORWHEEL_EXPORT QorOdometer : public QFrame
     Q_PROPERTY(int digitCount READ digitCount WRITE setDigitCount NOTIFY digitCountChanged)
     // The value as shown once the roll has settled.
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
+    // The base of the digits, as QSpinBox's. Default 10; 2 to 36.
+    Q_PROPERTY(int displayIntegerBase READ displayIntegerBase WRITE setDisplayIntegerBase NOTIFY
+                   displayIntegerBaseChanged)
+    // A value in seconds shown as a duration, such as "mm:ss". Default empty: a plain number.
+    Q_PROPERTY(QString timeFormat READ timeFormat WRITE setTimeFormat NOTIFY timeFormatChanged)
+    // Whether the integer part wraps round digitCount places. Default false.
+    Q_PROPERTY(bool wrapping READ isWrapping WRITE setWrapping NOTIFY wrappingChanged)
+    // Integer places the size hint always has room for. Default 0; 0 to 32.
+    Q_PROPERTY(int reservedDigitCount READ reservedDigitCount WRITE setReservedDigitCount NOTIFY
+                   reservedDigitCountChanged)
+    // The text on screen at this moment, mid-roll too; no signal per frame.
+    Q_PROPERTY(QString shownText READ shownText STORED false)
+    // The number on screen at this moment, mid-roll too; no signal per frame.
+    Q_PROPERTY(double shownValue READ shownValue STORED false)
     // How long a roll lasts, in milliseconds, at any size. Default 600; 0 or more.
     Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY durationChanged)
     // The pace of a roll. Default QEasingCurve::OutCubic.
@@ -119,6 +133,38 @@ public:
     /// The value as shown once the roll has settled: prefix, the locale's sign, digits and
     /// separators, suffix.
     QString text() const;
+    /// The base the integer is written in, as QSpinBox::displayIntegerBase: digits above 9
+    /// are a to z. Default 10; 2 to 36. A base other than 10 shows no decimals: it is refused
+    /// while decimals() is above 0, and decimals above 0 are refused in it.
+    int displayIntegerBase() const;
+    /// \see displayIntegerBase()
+    void setDisplayIntegerBase(int base);
+    /// A value in seconds shown as a duration, with QTime::toString's letters: h or hh, mm, ss
+    /// and zzz, in that order and none skipped, between literals with no letter or digit:
+    /// "mm:ss", "h:mm:ss", "hh:mm:ss.zzz". The first field holds all above it (3725 s in "mm:ss"
+    /// is 62:05); the tens of minutes and of seconds roll on reels of 0 to 5, and a count
+    /// carries as a clock does. The value rounds to the last field. Default empty: a number.
+    QString timeFormat() const;
+    /// \see timeFormat()
+    void setTimeFormat(const QString& format);
+    /// Whether the integer part wraps round digitCount() places, as a car's odometer does: the
+    /// value becomes the value modulo displayIntegerBase()^digitCount(), never negative, and
+    /// a count runs round the way direction() says (Auto and Shortest: the shorter way). With
+    /// a timeFormat(), a time of day: its first field wraps at 24 hours, 60 minutes or 60
+    /// seconds. Without wrapping, a count always runs towards its target. Default false.
+    bool isWrapping() const;
+    /// \see isWrapping()
+    void setWrapping(bool wrapping);
+    /// Integer places that the size hint always has room for, without showing zeros, so that
+    /// 999 to 1000 moves nothing around the widget. Default 0; 0 to 32.
+    int reservedDigitCount() const;
+    /// \see reservedDigitCount()
+    void setReservedDigitCount(int count);
+    /// The text on screen now, as the eye reads each place mid-roll; text() once settled.
+    /// Computed when read: no signal follows it.
+    QString shownText() const;
+    /// The number that shownText() reads as; value() once settled.
+    double shownValue() const;
 
     /// How long a roll lasts, in milliseconds, at any size and over any distance. Default 600;
     /// 0 (no roll) or more.
@@ -203,6 +249,14 @@ Q_SIGNALS:
     void digitCountChanged(int count);
     /// \see text()
     void textChanged(const QString& text);
+    /// \see displayIntegerBase()
+    void displayIntegerBaseChanged(int base);
+    /// \see timeFormat()
+    void timeFormatChanged(const QString& format);
+    /// \see isWrapping()
+    void wrappingChanged(bool wrapping);
+    /// \see reservedDigitCount()
+    void reservedDigitCountChanged(int count);
     /// \see duration()
     void durationChanged(int milliseconds);
     /// \see easingCurve()

@@ -68,6 +68,22 @@ public:
     QLocale locale() const;                  ///< Digits, signs and separators.
     void setLocale(const QLocale& locale);   ///< \see locale()
     QString text() const;                    ///< The text once the roll has settled.
+    /// 2..36; in a base other than 10, digits above 9 are a-z, as QSpinBox writes them.
+    int displayIntegerBase() const;
+    void setDisplayIntegerBase(int base); ///< \see displayIntegerBase()
+    /// A value in seconds as a duration: "mm:ss", "h:mm:ss.zzz"; empty for a plain number.
+    QString timeFormat() const;
+    void setTimeFormat(const QString& format); ///< \see timeFormat()
+    /// The integer part wraps round digitCount places, as a car's odometer.
+    bool isWrapping() const;
+    void setWrapping(bool wrapping); ///< \see isWrapping()
+    /// Integer places that the width always has room for, shown or not: 0..MaxDigitCount.
+    int reservedDigitCount() const;
+    void setReservedDigitCount(int count); ///< \see reservedDigitCount()
+    /// The text on screen now, read from the frame; text() once settled.
+    QString shownText() const;
+    /// The number that shownText() reads as; value() once settled.
+    double shownValue() const;
 
     int duration() const;                               ///< Of a roll, in ms. Default 600.
     void setDuration(int milliseconds);                 ///< \see duration(); 0 or more.
@@ -99,6 +115,10 @@ public:
     void motionPermissionChanged();
     /// The columns to draw now, written into columns (which keeps its capacity).
     void frame(QVector<QorRollColumn>& columns) const;
+    /// The target at rest with room for reservedDigitCount() integer places, the narrowest the
+    /// face may be; empty where it reserves no more than it shows. Kept until the target, the
+    /// format or the reserve changes, so that asking on every frame costs nothing.
+    const QVector<QorRollColumn>& reservedFrame() const;
     /// The format every frame is written in.
     const QorNumberFormat& format() const;
 
@@ -113,6 +133,10 @@ Q_SIGNALS:
     void digitCountChanged(int count);                      ///< \see digitCount()
     void localeChanged();                                   ///< \see locale()
     void textChanged(const QString& text);                  ///< \see text()
+    void displayIntegerBaseChanged(int base);               ///< \see displayIntegerBase()
+    void timeFormatChanged(const QString& format);          ///< \see timeFormat()
+    void wrappingChanged(bool wrapping);                    ///< \see isWrapping()
+    void reservedDigitCountChanged(int count);              ///< \see reservedDigitCount()
     void durationChanged(int milliseconds);                 ///< \see duration()
     void easingCurveChanged(const QEasingCurve& curve);     ///< \see easingCurve()
     void directionChanged(QorRolling::Direction direction); ///< \see direction()

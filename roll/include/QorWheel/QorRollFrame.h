@@ -65,8 +65,9 @@ public:
     qreal lineHeight() const { return m_lineHeight; }     ///< Logical pixels.
     int cellHeight() const { return m_cellHeight; }       ///< Image pixels: the line, rounded up.
     qreal digitAdvance() const { return m_digitAdvance; } ///< The widest of the ten digits.
-    /// Whether c is one of the locale's ten digits, which all take digitAdvance().
-    bool isDigit(char32_t c) const { return digitValue(c) >= 0; }
+    /// Whether c is one of the locale's ten digits or a base's digits, which all take
+    /// digitAdvance().
+    bool isDigit(char32_t c) const;
     /// 0..9 for one of the locale's ten digits, -1 for any other character.
     int digitValue(char32_t c) const;
     /// The advance of c's place: digitAdvance() for a digit, c's own for the rest.
@@ -96,6 +97,9 @@ private:
     QLocale m_locale; // the format's parts that decide the characters
     QString m_prefix;
     QString m_suffix;
+    int m_base = 10;
+    QString m_baseDigits; // a base's 0-9 and a-z, which take a digit's advance too
+    QString m_timeFormat; // its literals are drawn
     QImage m_image;
     qreal m_lineHeight = 0;
     int m_cellHeight = 0;

@@ -14,10 +14,16 @@
 
 /// How a number is written: the locale's digits, signs and separators, as QDoubleSpinBox writes
 /// them, with a minimum count of integer digits. Counts outside their range are held at its ends.
+///
+/// Each digit place rolls on its own reel, a wrapping list of symbols: the locale's ten digits;
+/// in another integerBase, 0-9 then a-z as QSpinBox writes them; in a timeFormat, 0-5 for the
+/// tens of minutes and of seconds. A place carries into its left neighbour as its reel wraps.
 struct QORWHEELROLL_EXPORT QorNumberFormat
 {
-    static constexpr int MaxDecimals = 15;   ///< A double holds no more decimal places exactly.
-    static constexpr int MaxDigitCount = 32; ///< The widest zero padding that can be asked for.
+    static constexpr int MaxDecimals = 15;    ///< A double holds no more decimal places exactly.
+    static constexpr int MaxDigitCount = 32;  ///< The widest zero padding that can be asked for.
+    static constexpr int MinIntegerBase = 2;  ///< Binary.
+    static constexpr int MaxIntegerBase = 36; ///< 0-9 then a-z.
 
     QLocale locale;                   ///< Digits, sign, decimal point and group separator.
     int decimals = 0;                 ///< 0..MaxDecimals.
@@ -25,6 +31,21 @@ struct QORWHEELROLL_EXPORT QorNumberFormat
     bool groupSeparatorShown = false; ///< The locale's group separators between the digits.
     QString prefix;                   ///< Written before the sign.
     QString suffix;                   ///< Written after the last digit.
+    int integerBase = 10;             ///< 2..36; in a base other than 10 no decimals or groups.
+    /// A value in seconds written as a duration, with QTime::toString's letters: h or hh, mm,
+    /// ss, zzz, in that order, none skipped, separated by literals with no letter or digit
+    /// (the first field may take one letter: "m:ss"). Empty: a plain number. The first field
+    /// holds all that is above it ("mm:ss" of 3725 s is 62:05).
+    QString timeFormat;
+    /// The integer part wraps at digitCount places (a car's odometer): the value shown is the
+    /// value modulo integerBase^digitCount, never negative. With a timeFormat, a time of day:
+    /// the first field wraps at 24 hours (its tens on a reel of 0-2), 60 minutes or 60 seconds.
+    bool wrapping = false;
+
+    /// Whether format is a time format that a QorNumberFormat can show (empty is not).
+    static bool isTimeFormat(const QString& format);
+    /// value as this format shows it: rounded to its last place and wrapped where it wraps.
+    double shown(double value) const;
 
     /// Every field equal (the locale with its number options).
     friend QORWHEELROLL_EXPORT bool operator==(const QorNumberFormat& a, const QorNumberFormat& b);
@@ -91,7 +112,10 @@ public:
     /// How a roll moves.
     struct Options
     {
-        Direction direction = Direction::Auto; ///< Which way the digits turn (not when counting).
+        /// Which way the digits turn. When counting on a wrapping display, which way round it
+        /// counts (Auto and Shortest: the shorter way); on one that does not wrap, a count
+        /// always runs towards its target, the only way that shows no number from outside.
+        Direction direction = Direction::Auto;
         bool counting = false; ///< Run through every number between, as a mechanical counter.
     };
 
@@ -120,6 +144,12 @@ public:
     /// Whether every frame of the roll is as wide as its start: no place enters or leaves, so
     /// that a face need not measure the line again at every step.
     bool keepsWidth() const;
+
+    /// The text on screen at progress: each place's symbol as it reads at that moment (the one
+    /// that fills more of its place), without the places that have not half come in.
+    QString shownText(qreal progress) const;
+    /// The number that shownText(progress) reads as; value() once the roll has ended.
+    double shownValue(qreal progress) const;
 
     double value() const;                  ///< Where the roll ends (0 when nothing is shown).
     const QorNumberText& text() const;     ///< The text where it ends.

@@ -22,8 +22,11 @@ TestCase {
         SignalSpy {}
     }
 
+    // In the window's own content item: a TestCase is never visible, and an item that no one
+    // can see shows a new value at once instead of rolling to it.
     function make(properties) {
-        return createTemporaryObject(odometerComponent, root, properties || {})
+        return createTemporaryObject(odometerComponent, root.Window.window.contentItem,
+                                     properties || {})
     }
     function spy(target, signalName) {
         return createTemporaryObject(spyComponent, root, {target: target, signalName: signalName})
@@ -54,6 +57,12 @@ TestCase {
         compare(o.face, Odometer.Flat)
         verify(!o.segmentOffColor.valid) // a faint color
         compare(o.locale.name, Qt.locale().name)
+        compare(o.displayIntegerBase, 10)
+        compare(o.timeFormat, "")
+        compare(o.wrapping, false)
+        compare(o.reservedDigitCount, 0)
+        compare(o.shownText, "0")
+        compare(o.shownValue, 0)
     }
 
     function test_setters_data() {
@@ -70,6 +79,10 @@ TestCase {
             {tag: "animated", property: "animated", value: false},
             {tag: "horizontalAlignment", property: "horizontalAlignment",
                 value: Odometer.AlignHCenter},
+            {tag: "displayIntegerBase", property: "displayIntegerBase", value: 16},
+            {tag: "timeFormat", property: "timeFormat", value: "mm:ss"},
+            {tag: "wrapping", property: "wrapping", value: true},
+            {tag: "reservedDigitCount", property: "reservedDigitCount", value: 4},
         ]
     }
     // Each setter takes its value and tells it once; the same value again tells nothing.
@@ -106,6 +119,17 @@ TestCase {
             {tag: "German", value: 1234.5,
                 props: {decimals: 2, groupSeparatorShown: true, locale: Qt.locale("de_DE")},
                 text: "1.234,50"},
+            // The same rows as the widget's ShowsEachReelAsTheItemDoes.
+            {tag: "hex", value: 255, props: {displayIntegerBase: 16}, text: "ff"},
+            {tag: "negative binary", value: -5, props: {displayIntegerBase: 2, digitCount: 4},
+                text: "-0101"},
+            {tag: "minutes", value: 3725, props: {timeFormat: "mm:ss"}, text: "62:05"},
+            {tag: "countdown below zero", value: -59.5, props: {timeFormat: "h:mm:ss"},
+                text: "-0:01:00"},
+            {tag: "wrapped", value: 1000005, props: {wrapping: true, digitCount: 6},
+                text: "000005"},
+            {tag: "time of day", value: -60, props: {timeFormat: "hh:mm:ss", wrapping: true},
+                text: "23:59:00"},
         ]
     }
     function test_text(data) {
@@ -210,10 +234,22 @@ TestCase {
             {tag: "face 4", property: "face", value: 4, kept: Odometer.Flat},
             {tag: "horizontalAlignment AlignTop", property: "horizontalAlignment",
                 value: Qt.AlignTop, kept: Odometer.AlignRight},
+            {tag: "displayIntegerBase 1", property: "displayIntegerBase", value: 1, kept: 10},
+            {tag: "displayIntegerBase 37", property: "displayIntegerBase", value: 37, kept: 10},
+            {tag: "base 16 with decimals", before: {decimals: 2},
+                property: "displayIntegerBase", value: 16, kept: 10},
+            {tag: "decimals in base 16", before: {displayIntegerBase: 16},
+                property: "decimals", value: 2, kept: 0},
+            {tag: "timeFormat with no field", property: "timeFormat", value: " : ", kept: ""},
+            {tag: "timeFormat out of order", property: "timeFormat", value: "ss:mm", kept: ""},
+            {tag: "timeFormat in base 16", before: {displayIntegerBase: 16},
+                property: "timeFormat", value: "mm:ss", kept: ""},
+            {tag: "reservedDigitCount -1", property: "reservedDigitCount", value: -1, kept: 0},
+            {tag: "reservedDigitCount 33", property: "reservedDigitCount", value: 33, kept: 0},
         ]
     }
     function test_outOfRange(data) {
-        const o = make()
+        const o = make(data.before)
         const changed = spy(o, data.property + "Changed")
         ignoreWarning(new RegExp("Odometer." + data.property + ": .*; the .* stay"))
         o[data.property] = data.value
@@ -235,5 +271,32 @@ TestCase {
         verify(o.implicitWidth > 2 * wide)
         metrics.font = o.font
         compare(o.implicitHeight, metrics.height)
+    }
+
+    // Room reserved for four places: 999 to 1000 keeps the width, as the widget's size hint.
+    function test_reservedWidth() {
+        const o = make({locale: Qt.locale("en_US"), animated: false, reservedDigitCount: 4})
+        o.value = 999
+        const reserved = o.implicitWidth
+        o.value = 1000
+        compare(o.implicitWidth, reserved)
+        compare(o.text, "1000")
+        o.value = 7
+        compare(o.implicitWidth, reserved)
+        compare(o.text, "7")
+    }
+
+    // What is on screen mid-roll, as the widget's ReadsTheScreenMidRoll.
+    function test_shown() {
+        const o = make({locale: Qt.locale("en_US"), duration: 1000, counting: true,
+                        "easing.type": Easing.Linear, timeFormat: "m:ss", value: 50})
+        o.value = 70
+        testClock.advance(500)
+        compare(o.shownText, "1:00")
+        compare(o.shownValue, 60)
+        compare(o.text, "1:10")
+        testClock.advance(501)
+        compare(o.shownText, o.text)
+        compare(o.shownValue, o.value)
     }
 }

@@ -1,0 +1,113 @@
+// Feeds arbitrary formats, bases, values and progresses to the roll core and asks for frames.
+// Every frame must keep its promises (rolls within a line, widths and opacities within 0..1,
+// digits only from their reels) and a settled roll must read as its text; anything else aborts,
+// so that libFuzzer reports it with its input.
+#include <QorWheel/QorRollModel.h>
+
+#include <QtCore/QCoreApplication>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+[[noreturn]] void Abort(const char* what, const QString& detail)
+{
+    std::fprintf(stderr, "roll_fuzz: %s: %s\n", what, detail.toUtf8().constData());
+    std::fflush(stderr);
+    std::abort();
+}
+
+// Reads the input front to back; past its end, zeros.
+struct Input
+{
+    const std::uint8_t* data;
+    std::size_t size;
+
+    template <typename T> T take()
+    {
+        T value{};
+        const std::size_t n = std::min(sizeof(T), size);
+        std::memcpy(&value, data, n);
+        data += n;
+        size -= n;
+        return value;
+    }
+    QString rest() const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    }
+};
+
+const char* const Locales[] = {"en_US", "de_DE", "ar_EG", "hi_IN", "ccp_BD", "fr_FR"};
+
+// The symbols a digit column may show: its reel's, in the format's base or the locale's.
+bool onAReel(QChar c, const QorNumberFormat& format)
+{
+    if (!c.isDigit() && !(c >= u'a' && c <= u'z')) return true; // not a digit: not on a reel
+    const int base = std::clamp(format.integerBase, 2, 36);
+    if (c >= u'a' && c <= u'z') return base > 10 && c.unicode() - u'a' + 10 < base;
+    return true;
+}
+
+void check(const QorRoll& roll, const QorNumberFormat& format, qreal progress)
+{
+    for (const QorRollColumn& column : roll.frame(progress)) {
+        if (!(column.roll > -1 && column.roll < 1))
+            Abort("a roll out of its line", QString::number(column.roll));
+        if (!(column.width >= 0 && column.width <= 1) ||
+            !(column.opacity >= 0 && column.opacity <= 1))
+            Abort("a width or an opacity out of 0..1", QString::number(column.width));
+        if (!column.affix && (!onAReel(column.glyph, format) || !onAReel(column.incoming, format)))
+            Abort("a symbol from no reel", QString(column.glyph) + column.incoming);
+    }
+    roll.shownText(progress);
+    roll.shownValue(progress);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Input in{data, size};
+    QorNumberFormat format;
+    const auto flags = in.take<std::uint8_t>();
+    format.locale = QLocale(QString::fromLatin1(Locales[flags % std::size(Locales)]));
+    format.integerBase = in.take<std::int8_t>();
+    format.decimals = in.take<std::int8_t>();
+    format.digitCount = in.take<std::int8_t>();
+    format.wrapping = flags & 0x10;
+    format.groupSeparatorShown = flags & 0x20;
+    const QorRoll::Options options{static_cast<QorRoll::Direction>((flags >> 6) & 3),
+                                   bool(flags & 0x08)};
+    const auto from = in.take<double>();
+    const auto to = in.take<double>();
+    const auto next = in.take<double>();
+    const auto cut = in.take<float>();
+    format.timeFormat = in.rest().left(24);
+    if (!QorNumberFormat::isTimeFormat(format.timeFormat)) format.timeFormat.clear();
+
+    const QorRoll first = QorRoll::settled(from, format).rollTo(to, 1, options);
+    const QorRoll second = first.rollTo(next, cut, options);
+    for (const QorRoll* roll : {&first, &second})
+        for (qreal progress : {qreal(-0.3), qreal(0), qreal(0.02), qreal(0.5), qreal(0.98),
+                               qreal(1), qreal(1.2), qreal(cut)})
+            check(*roll, format, progress);
+    const QString text = second.text().toString();
+    if (second.shownText(1) != text) Abort("a settled roll reads otherwise", second.shownText(1));
+    QString glyphs;
+    for (const QorRollColumn& column : second.frame(1))
+        glyphs += column.glyph;
+    if (glyphs != text) Abort("a settled frame is not its text", glyphs + " vs " + text);
+    return 0;
+}
