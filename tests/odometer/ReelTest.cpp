@@ -1,6 +1,8 @@
 // Reels per place: bases, durations and wrapping displays, and what a frame reads as.
 #include <QorWheel/QorRollModel.h>
 
+#include "FrameText.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,21 +32,6 @@ QorNumberFormat formatOf(const Display& display)
     format.digitCount = display.digitCount;
     format.decimals = display.decimals;
     return format;
-}
-
-// A frame as text: each column's glyph; a rolling one as glyph/incoming@roll, and [wWidth]
-// where only part of its advance is taken.
-std::string describe(const QVector<QorRollColumn>& columns)
-{
-    QStringList parts;
-    for (const QorRollColumn& c : columns) {
-        QString s = c.glyph;
-        if (c.roll != 0)
-            s += QLatin1Char('/') + c.incoming + QLatin1Char('@') + QString::number(c.roll, 'f', 2);
-        if (c.width != 1) s += QStringLiteral("[w%1]").arg(c.width, 0, 'f', 2);
-        parts << s;
-    }
-    return parts.join(QLatin1Char(' ')).toStdString();
 }
 
 QorRoll roll(double from, double to, Options options, const Display& display)

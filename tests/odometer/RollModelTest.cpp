@@ -1,6 +1,8 @@
 // The roll model: formatting through the locale, and what each frame of a roll draws.
 #include <QorWheel/QorRollModel.h>
 
+#include "FrameText.h"
+
 #include <QDoubleSpinBox>
 
 #include <gtest/gtest.h>
@@ -22,21 +24,6 @@ QorNumberFormat formatOf(const char* locale, int decimals = 0, bool grouped = fa
     format.groupSeparatorShown = grouped;
     format.digitCount = digitCount;
     return format;
-}
-
-// A frame as text: each column's glyph; a rolling one as glyph/incoming@roll, and [wWidth]
-// where only part of its advance is taken.
-std::string describe(const QVector<QorRollColumn>& columns)
-{
-    QStringList parts;
-    for (const QorRollColumn& c : columns) {
-        QString s = c.glyph;
-        if (c.roll != 0)
-            s += QLatin1Char('/') + c.incoming + QLatin1Char('@') + QString::number(c.roll, 'f', 2);
-        if (c.width != 1) s += QStringLiteral("[w%1]").arg(c.width, 0, 'f', 2);
-        parts << s;
-    }
-    return parts.join(QLatin1Char(' ')).toStdString();
 }
 
 // What the eye sees of a frame: each visible column's wheel reading (0..10) and width.
