@@ -1,6 +1,7 @@
 // One table of behaviours, run against both faces of the roll core: the QorOdometer widget and
 // the QML Odometer item. Each row is written once, over an abstract face; a behaviour that one
 // face has and the other lacks fails the row on that face.
+#include "ImageDifference.h"
 #include "ProgramClock.h"
 
 #include <QorWheel/QorOdometer.h>
@@ -305,20 +306,6 @@ std::pair<int, int> InkColumns(const QImage& image)
                 break;
             }
     return {left, right};
-}
-
-// Mean difference per channel of two images of one size, 0..255.
-double Difference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size()) return 255;
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-                   std::abs(qBlue(p) - qBlue(q));
-        }
-    return sum / (3.0 * a.width() * a.height());
 }
 
 using Log = QStringList;

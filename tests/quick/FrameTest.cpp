@@ -1,6 +1,7 @@
 // The Odometer in pixels and to a screen reader: a frame grabbed from the software renderer in
 // the middle of a roll shows the glyphs where the roll model puts them, and a new value is
 // heard once, when it stands.
+#include "ImageDifference.h"
 #include "ProgramClock.h"
 #include "odometer/FrameInk.h"
 
@@ -72,19 +73,6 @@ protected:
     QQmlEngine engine;
     std::unique_ptr<QQuickItem> item;
 };
-
-// Mean difference per channel of two images of one size, 0..255.
-double Difference(const QImage& a, const QImage& b)
-{
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-                   std::abs(qBlue(p) - qBlue(q));
-        }
-    return sum / (3.0 * a.width() * a.height());
-}
 
 // What a roll moved by shift pixels upwards shows: the rows of from, and below them the rows
 // of to coming in.
