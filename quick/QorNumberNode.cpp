@@ -1,5 +1,6 @@
 #include "QorNumberNode.h"
 
+#include <QtCore/QVarLengthArray>
 #include <QtGui/QPainter>
 #include <QtQuick/QQuickWindow>
 #include <QtQuick/QSGGeometryNode>
@@ -112,16 +113,13 @@ void QorNumberNode::setQuads(const QVector<QorRollQuad>& quads)
         m_painter->setQuads(quads);
         return;
     }
-    // Fully opaque quads first, then one group per opacity of the positions that fade.
-    QVector<qreal> opacities{1};
+    // Fully opaque quads first, then one group per opacity of the positions that fade; on the
+    // stack, as this runs for every item at every frame.
+    QVarLengthArray<qreal, 8> opacities{1};
     for (const QorRollQuad& quad : quads)
         if (!opacities.contains(quad.opacity)) opacities.append(quad.opacity);
-    for (int index = 0; index < opacities.size(); ++index) {
-        QVector<const QorRollQuad*> members;
-        for (const QorRollQuad& quad : quads)
-            if (quad.opacity == opacities[index]) members.append(&quad);
-        fillGeometry(group(index, opacities[index]), members);
-    }
+    for (int index = 0; index < opacities.size(); ++index)
+        fillGeometry(group(index, opacities[index]), quads, opacities[index]);
     while (childCount() > opacities.size()) {
         QSGNode* extra = lastChild();
         removeChildNode(extra);
@@ -152,11 +150,14 @@ QSGNode* QorNumberNode::group(int index, qreal opacity)
     return node;
 }
 
-void QorNumberNode::fillGeometry(QSGNode* group, const QVector<const QorRollQuad*>& quads)
+void QorNumberNode::fillGeometry(QSGNode* group, const QVector<QorRollQuad>& quads, qreal opacity)
 {
     auto* node = static_cast<QSGGeometryNode*>(group->firstChild());
     QSGGeometry* geometry = node->geometry();
-    if (geometry->vertexCount() != quads.size() * 6) geometry->allocate(quads.size() * 6);
+    const auto count = std::count_if(quads.cbegin(), quads.cend(), [opacity](const QorRollQuad& q) {
+        return q.opacity == opacity;
+    });
+    if (geometry->vertexCount() != count * 6) geometry->allocate(int(count * 6));
     const QSizeF size = m_texture->textureSize();
     const QRectF sub = m_texture->normalizedTextureSubRect();
     const auto tex = [&](qreal x, qreal y) {
@@ -164,10 +165,11 @@ void QorNumberNode::fillGeometry(QSGNode* group, const QVector<const QorRollQuad
                        sub.y() + y / size.height() * sub.height());
     };
     QSGGeometry::TexturedPoint2D* v = geometry->vertexDataAsTexturedPoint2D();
-    for (const QorRollQuad* quad : quads) {
-        const QRectF& t = quad->target;
-        const QPointF s0 = tex(quad->source.left(), quad->source.top());
-        const QPointF s1 = tex(quad->source.right(), quad->source.bottom());
+    for (const QorRollQuad& quad : quads) {
+        if (quad.opacity != opacity) continue;
+        const QRectF& t = quad.target;
+        const QPointF s0 = tex(quad.source.left(), quad.source.top());
+        const QPointF s1 = tex(quad.source.right(), quad.source.bottom());
         const auto set = [](QSGGeometry::TexturedPoint2D& p, QPointF at, QPointF st) {
             p.set(float(at.x()), float(at.y()), float(st.x()), float(st.y()));
         };

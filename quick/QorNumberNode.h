@@ -34,7 +34,7 @@ public:
 
 private:
     QSGNode* group(int index, qreal opacity);
-    void fillGeometry(QSGNode* group, const QVector<const QorRollQuad*>& quads);
+    void fillGeometry(QSGNode* group, const QVector<QorRollQuad>& quads, qreal opacity);
 
     QQuickWindow* m_window;
     QorPainterQuadsNode* m_painter = nullptr; // the software renderer's, else null
