@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QSaveFile>
@@ -93,6 +94,10 @@ public:
         reg->setDisplayIntegerBase(16);
         reg->setDigitCount(4);
         reg->setPrefix(QStringLiteral("0x"));
+        // Every place is as wide as the widest digit; a fixed-pitch font keeps a-f from floating.
+        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        mono.setPointSize(reg->font().pointSize());
+        reg->setFont(mono);
 
         grid->setColumnStretch(1, 1);
         // Room for the widest scene, so that the window keeps its size as the numbers change.
