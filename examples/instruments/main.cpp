@@ -172,15 +172,15 @@ std::vector<std::pair<double, QString>> Watch(QorOdometer* odometer)
 bool All(const std::vector<std::pair<double, QString>>& seen,
          const std::function<bool(double)>& holds)
 {
-    for (const auto& [value, text] : seen)
-        if (!holds(value)) return false;
+    for (const auto& shown : seen)
+        if (!holds(shown.first)) return false;
     return true;
 }
 
 bool Saw(const std::vector<std::pair<double, QString>>& seen, const QString& wanted)
 {
-    for (const auto& [value, text] : seen)
-        if (text == wanted) return true;
+    for (const auto& shown : seen)
+        if (shown.second == wanted) return true;
     return false;
 }
 
