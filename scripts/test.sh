@@ -3,8 +3,8 @@
 #   plain  g++, optimised: every test, the examples, the consumer test, the benchmarks built
 #          (never run), and the reference;
 #   asan   clang with AddressSanitizer + UndefinedBehaviorSanitizer and libFuzzer's coverage:
-#          every test again, and the form reader's fuzz target replaying its corpus within a
-#          memory limit;
+#          every test again, and the fuzz targets of the form reader and of the roll core
+#          replaying their corpora within a memory limit;
 #   tsan   g++ with ThreadSanitizer: the timing thread, the layer's hand-over, the stress test.
 # Each phase prints its time; the last line names each tree and how many tests it ran.
 set -euo pipefail
@@ -78,4 +78,4 @@ phase "tsan: test" run_tests tsan build-tsan -L threads
 trap - EXIT
 print_times
 echo "All test trees passed: $(printf '%s, ' "${counts[@]}" | sed 's/, $//') (plain with the" \
-    "examples, the consumer test and the reference; asan with the fuzz corpus)."
+    "examples, the consumer test and the reference; asan with the fuzz corpora)."
