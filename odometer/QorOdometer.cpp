@@ -204,6 +204,7 @@ QorOdometer::QorOdometer(QWidget* parent) : QFrame(parent), d(std::make_unique<P
     connect(roll, &QorRollController::reservedDigitCountChanged, this,
             &QorOdometer::reservedDigitCountChanged);
     connect(roll, &QorRollController::durationChanged, this, &QorOdometer::durationChanged);
+    connect(roll, &QorRollController::staggerChanged, this, &QorOdometer::staggerChanged);
     connect(roll, &QorRollController::easingCurveChanged, this, &QorOdometer::easingCurveChanged);
     connect(roll, &QorRollController::directionChanged, this, &QorOdometer::directionChanged);
     connect(roll, &QorRollController::countingChanged, this, &QorOdometer::countingChanged);
@@ -345,6 +346,16 @@ int QorOdometer::duration() const
 void QorOdometer::setDuration(int milliseconds)
 {
     d->roll.setDuration(milliseconds);
+}
+
+int QorOdometer::stagger() const
+{
+    return d->roll.stagger();
+}
+
+void QorOdometer::setStagger(int milliseconds)
+{
+    d->roll.setStagger(milliseconds);
 }
 
 QEasingCurve QorOdometer::easingCurve() const

@@ -129,6 +129,7 @@ QorQuickOdometer::QorQuickOdometer(QQuickItem* parent)
             &QorQuickOdometer::reservedDigitCountChanged);
     connect(roll, &QorRollController::textChanged, this, &QorQuickOdometer::textChanged);
     connect(roll, &QorRollController::durationChanged, this, &QorQuickOdometer::durationChanged);
+    connect(roll, &QorRollController::staggerChanged, this, &QorQuickOdometer::staggerChanged);
     connect(roll, &QorRollController::easingCurveChanged, this, &QorQuickOdometer::easingChanged);
     connect(roll, &QorRollController::directionChanged, this, &QorQuickOdometer::directionChanged);
     connect(roll, &QorRollController::countingChanged, this, &QorQuickOdometer::countingChanged);
@@ -266,6 +267,16 @@ int QorQuickOdometer::duration() const
 void QorQuickOdometer::setDuration(int milliseconds)
 {
     d->roll.setDuration(milliseconds);
+}
+
+int QorQuickOdometer::stagger() const
+{
+    return d->roll.stagger();
+}
+
+void QorQuickOdometer::setStagger(int milliseconds)
+{
+    d->roll.setStagger(milliseconds);
 }
 
 QorRolling::Direction QorQuickOdometer::direction() const

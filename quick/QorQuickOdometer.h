@@ -29,6 +29,7 @@ class QorQuickOdometer : public QQuickItem
                    NOTIFY groupSeparatorShownChanged FINAL)
     Q_PROPERTY(int digitCount READ digitCount WRITE setDigitCount NOTIFY digitCountChanged FINAL)
     Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY durationChanged FINAL)
+    Q_PROPERTY(int stagger READ stagger WRITE setStagger NOTIFY staggerChanged FINAL)
     Q_PROPERTY(QEasingCurve easing READ easing WRITE setEasing NOTIFY easingChanged FINAL)
     Q_PROPERTY(QorRolling::Direction direction READ direction WRITE setDirection NOTIFY
                    directionChanged FINAL)
@@ -94,6 +95,8 @@ public:
 
     int duration() const;
     void setDuration(int milliseconds);
+    int stagger() const;
+    void setStagger(int milliseconds);
     QEasingCurve easing() const;
     void setEasing(const QEasingCurve& easing);
     QorRolling::Direction direction() const;
@@ -139,6 +142,7 @@ Q_SIGNALS:
     void wrappingChanged(bool wrapping);
     void reservedDigitCountChanged(int count);
     void durationChanged(int milliseconds);
+    void staggerChanged(int milliseconds);
     void easingChanged(const QEasingCurve& easing);
     void directionChanged(QorRolling::Direction direction);
     void countingChanged(bool counting);

@@ -38,7 +38,9 @@ public:
 
     enum class Start { None, Rolling, Stopped };
 
+    // The animation's value: the eased progress, or the linear time of a staggered roll.
     qreal progress() const { return animating ? animation->currentValue().toReal() : 1; }
+    bool staggered() const { return staggering.delay > 0; }
     bool mayMove() const
     {
         return animated && duration > 0 && !ReducedMotion() && face->rollMayMove();
@@ -70,6 +72,8 @@ public:
     bool inAnimationSignal = false; // a handler that deletes the face must not delete it now
     bool restarting = false;
     int duration = 600;
+    int stagger = 0;
+    QorRoll::Stagger staggering; // of the roll under way: a delay of 0 when it is not staggered
     QEasingCurve easing{QEasingCurve::OutCubic};
     QorRolling::Direction direction = QorRolling::Auto;
     int reservedDigitCount = 0;
@@ -105,10 +109,14 @@ QorRollController::Private::Start QorRollController::Private::rollTo(double targ
         stopAt(QorRoll::settled(target, format));
         return wasAnimating ? Start::Stopped : Start::None;
     }
-    roll = roll.rollTo(target, progress(), {direction, counting});
+    const QorRoll::Options options{direction, counting};
+    roll = staggered() ? roll.rollTo(target, progress(), staggering, options)
+                       : roll.rollTo(target, progress(), options);
     text = roll.text().toString();
+    // A staggered roll runs on linear time; the model eases each place's own part of it.
+    staggering = {counting ? 0 : qreal(stagger) / duration, easing};
     animation->setDuration(duration);
-    animation->setEasingCurve(easing);
+    animation->setEasingCurve(staggered() ? QEasingCurve(QEasingCurve::Linear) : easing);
     if (animating) {
         // The new roll starts from the picture on screen: the next tick repaints, not this.
         restarting = true;
@@ -149,6 +157,7 @@ void QorRollController::Private::stopAt(const QorRoll& rest)
 {
     animating = false;
     animation->stop();
+    staggering = {};
     roll = rest;
     text = roll.text().toString();
     face->rollRepaint();
@@ -191,6 +200,7 @@ QorRollController::QorRollController(Face* face, const char* owner, Naming namin
     connect(d->animation, &QAbstractAnimation::finished, this, [this] {
         if (!d->animating) return; // stopped by us, not run out
         d->animating = false;
+        d->staggering = {};
         d->face->rollRepaint();
         d->face->rollWidthChanged();
         d->face->rollAnnounce();
@@ -426,12 +436,14 @@ void QorRollController::setReservedDigitCount(int count)
 
 QString QorRollController::shownText() const
 {
-    return d->roll.shownText(d->progress());
+    return d->staggered() ? d->roll.shownText(d->progress(), d->staggering)
+                          : d->roll.shownText(d->progress());
 }
 
 double QorRollController::shownValue() const
 {
-    return d->roll.shownValue(d->progress());
+    return d->staggered() ? d->roll.shownValue(d->progress(), d->staggering)
+                          : d->roll.shownValue(d->progress());
 }
 
 QString QorRollController::text() const
@@ -456,6 +468,25 @@ void QorRollController::setDuration(int milliseconds)
     if (milliseconds == d->duration) return;
     d->duration = milliseconds;
     Q_EMIT durationChanged(milliseconds);
+}
+
+int QorRollController::stagger() const
+{
+    return d->stagger;
+}
+
+void QorRollController::setStagger(int milliseconds)
+{
+    if (milliseconds < 0) {
+        d->refuse("stagger",
+                  QByteArray::number(milliseconds) +
+                      " ms is negative (0 or more: 0 starts every place at once)",
+                  "the stagger stays " + QByteArray::number(d->stagger) + " ms");
+        return;
+    }
+    if (milliseconds == d->stagger) return;
+    d->stagger = milliseconds;
+    Q_EMIT staggerChanged(milliseconds);
 }
 
 QEasingCurve QorRollController::easingCurve() const
@@ -589,7 +620,10 @@ void QorRollController::motionPermissionChanged()
 
 void QorRollController::frame(QVector<QorRollColumn>& columns) const
 {
-    d->roll.frame(d->progress(), columns);
+    if (d->staggered())
+        d->roll.frame(d->progress(), d->staggering, columns);
+    else
+        d->roll.frame(d->progress(), columns);
 }
 
 const QVector<QorRollColumn>& QorRollController::reservedFrame() const

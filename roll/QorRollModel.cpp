@@ -547,11 +547,25 @@ struct QorRoll::Data
 
     // Calls shown(cell) for each position shown at t, in reading order, building no list.
     template <typename Shown> void forEachCellAt(qreal t, Shown&& shown) const;
+    // As forEachCellAt(), each place at its own progress under stagger.
+    template <typename Shown>
+    void forEachCellAt(qreal time, const Stagger& stagger, Shown&& shown) const;
     QVector<Cell> cellsAt(qreal t) const;
+    // The columns that draw cell, added to columns.
+    void appendColumns(const Cell& cell, QVector<QorRollColumn>& columns) const;
+    // The place that paces key under a stagger: -1 for the sign, the point and the affixes.
+    int placeOf(const Key& key) const;
+    qreal staggerStep(const Stagger& stagger) const;
+    qreal progressOf(int place, qreal time, qreal step, const QEasingCurve& easing) const;
+    // A roll to value from start, the cells on screen, and countNow, the count they show.
+    QorRoll rollFrom(const QVector<Cell>& start, Real countNow, double value,
+                     const Options& options) const;
     Real countAt(qreal t) const;
     void addCountingOffsets();
 
 private:
+    // Where a path stands at t when it rolls on its own, not as one counter.
+    static Cell cellOf(const Path& path, qreal t);
     void turnCounter(Real count, Wheels& wheels) const;
     qreal counterWidth(const Key& key, const Path& path, Real count, const Wheels& wheels) const;
     Real counterPos(const Key& key, const Wheels& wheels) const;
@@ -667,11 +681,56 @@ template <typename Shown> void QorRoll::Data::forEachCellAt(qreal t, Shown&& sho
                 cell.down = (countTo - countFrom) * (count < 0 ? -1 : 1) < 0;
             }
         } else {
-            cell.width = clamp01((1 - t) * path.from.width + t * path.to.width);
-            cell.opacity = clamp01((1 - t) * path.from.opacity + t * path.to.opacity);
-            cell.pos = rest * path.from.pos + static_cast<Real>(t) * path.to.pos;
-            cell.down = path.to.pos < path.from.pos;
+            cell = cellOf(path, t);
         }
+        if (cell.width > 0 || cell.opacity > 0) shown(cell);
+    }
+}
+
+Cell QorRoll::Data::cellOf(const Path& path, qreal t)
+{
+    Cell cell = path.to;
+    cell.glyph = t < 0.5 ? path.from.glyph : path.to.glyph;
+    cell.width = clamp01((1 - t) * path.from.width + t * path.to.width);
+    cell.opacity = clamp01((1 - t) * path.from.opacity + t * path.to.opacity);
+    cell.pos = (1 - static_cast<Real>(t)) * path.from.pos + static_cast<Real>(t) * path.to.pos;
+    cell.down = path.to.pos < path.from.pos;
+    return cell;
+}
+
+int QorRoll::Data::placeOf(const Key& key) const
+{
+    if (key.part == Part::Fraction) return decimals - key.rank;
+    if (key.part != Part::Integer) return -1;
+    return decimals + (key.isDigit() ? key.integerPlace() : key.separatorPlaces());
+}
+
+qreal QorRoll::Data::staggerStep(const Stagger& stagger) const
+{
+    const int leftmost = places - 1;
+    if (leftmost <= 0 || !(stagger.delay > 0)) return 0;
+    // Every place keeps at least half the roll, however long the delay asked.
+    return std::min<qreal>(stagger.delay, 0.5 / leftmost);
+}
+
+qreal QorRoll::Data::progressOf(int place, qreal time, qreal step, const QEasingCurve& easing) const
+{
+    const qreal span = 1 - (places - 1) * step;
+    const qreal own = place < 0 || place >= places ? time : (time - place * step) / span;
+    return sanitizedProgress(easing.valueForProgress(clamp01(own)));
+}
+
+template <typename Shown>
+void QorRoll::Data::forEachCellAt(qreal time, const Stagger& stagger, Shown&& shown) const
+{
+    const qreal step = staggerStep(stagger);
+    if (std::isnan(time) || time >= 1 || counting || step == 0) {
+        const qreal t = std::isnan(time) || time >= 1 ? 1 : time;
+        forEachCellAt(progressOf(-1, t, 0, stagger.easing), shown);
+        return;
+    }
+    for (const Path& path : paths) {
+        const Cell cell = cellOf(path, progressOf(placeOf(path.key), time, step, stagger.easing));
         if (cell.width > 0 || cell.opacity > 0) shown(cell);
     }
 }
@@ -711,9 +770,25 @@ QorRoll QorRoll::settled(double value, const QorNumberFormat& format)
 
 QorRoll QorRoll::rollTo(double value, qreal progressNow, const Options& options) const
 {
-    const bool nothing = d->text.toString().isEmpty();
     const qreal now = sanitizedProgress(progressNow);
-    const QVector<Cell> start = d->cellsAt(now);
+    return d->rollFrom(d->cellsAt(now), d->countAt(now), value, options);
+}
+
+QorRoll QorRoll::rollTo(double value, qreal timeNow, const Stagger& stagger,
+                        const Options& options) const
+{
+    QVector<Cell> start;
+    start.reserve(d->paths.size());
+    d->forEachCellAt(timeNow, stagger, [&start](const Cell& cell) { start.append(cell); });
+    const qreal whole = d->progressOf(-1, std::isnan(timeNow) ? 1 : timeNow, 0, stagger.easing);
+    return d->rollFrom(start, d->countAt(whole), value, options);
+}
+
+QorRoll QorRoll::Data::rollFrom(const QVector<Cell>& start, Real countNow, double value,
+                                const Options& options) const
+{
+    const Data* const d = this;
+    const bool nothing = d->text.toString().isEmpty();
 
     auto data = std::make_shared<Data>();
     data->format = d->format;
@@ -721,7 +796,7 @@ QorRoll QorRoll::rollTo(double value, qreal progressNow, const Options& options)
     data->digitCount = d->digitCount;
     data->reels = d->reels;
     data->counting = options.counting;
-    data->countFrom = d->countAt(now);
+    data->countFrom = countNow;
     if (std::isfinite(value)) {
         data->value = d->format.shown(value);
         data->text = QorNumberText::format(value, d->format);
@@ -819,44 +894,60 @@ QVector<QorRollColumn> QorRoll::frame(qreal progress) const
     return columns;
 }
 
+void QorRoll::Data::appendColumns(const Cell& cell, QVector<QorRollColumn>& columns) const
+{
+    char32_t glyph = cell.glyph;
+    char32_t incoming = cell.glyph;
+    qreal roll = 0;
+    if (cell.key.isDigit()) {
+        Real whole = cell.down ? std::ceil(cell.pos) : std::floor(cell.pos);
+        roll = static_cast<qreal>(cell.pos - whole);
+        if (std::fabs(roll) >= 1) { // rounded up to a whole turn on the way to a double
+            whole += cell.down ? -1 : 1;
+            roll = 0;
+        }
+        const int radix = cell.radix;
+        const int digit = static_cast<int>(normalized(whole, radix));
+        glyph = reels.symbol(digit);
+        incoming = roll == 0 ? glyph : reels.symbol((digit + (cell.down ? radix - 1 : 1)) % radix);
+    }
+    QorRollColumn column;
+    column.roll = roll;
+    column.width = cell.width;
+    column.opacity = cell.opacity;
+    column.fraction = cell.key.part == Part::Fraction;
+    column.affix = cell.key.part == Part::Prefix || cell.key.part == Part::Suffix;
+    if (QChar::requiresSurrogates(glyph)) {
+        column.glyph = QChar(QChar::highSurrogate(glyph));
+        column.incoming = QChar(QChar::highSurrogate(incoming));
+        columns.append(column);
+        column.glyph = QChar(QChar::lowSurrogate(glyph));
+        column.incoming = QChar(QChar::lowSurrogate(incoming));
+    } else {
+        column.glyph = QChar(glyph);
+        column.incoming = QChar(incoming);
+    }
+    columns.append(column);
+}
+
 void QorRoll::frame(qreal progress, QVector<QorRollColumn>& columns) const
 {
     columns.clear(); // keeps the capacity of a list that no one else shares
-    d->forEachCellAt(sanitizedProgress(progress), [this, &columns](const Cell& cell) {
-        char32_t glyph = cell.glyph;
-        char32_t incoming = cell.glyph;
-        qreal roll = 0;
-        if (cell.key.isDigit()) {
-            Real whole = cell.down ? std::ceil(cell.pos) : std::floor(cell.pos);
-            roll = static_cast<qreal>(cell.pos - whole);
-            if (std::fabs(roll) >= 1) { // rounded up to a whole turn on the way to a double
-                whole += cell.down ? -1 : 1;
-                roll = 0;
-            }
-            const int radix = cell.radix;
-            const int digit = static_cast<int>(normalized(whole, radix));
-            glyph = d->reels.symbol(digit);
-            incoming =
-                roll == 0 ? glyph : d->reels.symbol((digit + (cell.down ? radix - 1 : 1)) % radix);
-        }
-        QorRollColumn column;
-        column.roll = roll;
-        column.width = cell.width;
-        column.opacity = cell.opacity;
-        column.fraction = cell.key.part == Part::Fraction;
-        column.affix = cell.key.part == Part::Prefix || cell.key.part == Part::Suffix;
-        if (QChar::requiresSurrogates(glyph)) {
-            column.glyph = QChar(QChar::highSurrogate(glyph));
-            column.incoming = QChar(QChar::highSurrogate(incoming));
-            columns.append(column);
-            column.glyph = QChar(QChar::lowSurrogate(glyph));
-            column.incoming = QChar(QChar::lowSurrogate(incoming));
-        } else {
-            column.glyph = QChar(glyph);
-            column.incoming = QChar(incoming);
-        }
-        columns.append(column);
-    });
+    d->forEachCellAt(sanitizedProgress(progress),
+                     [this, &columns](const Cell& cell) { d->appendColumns(cell, columns); });
+}
+
+void QorRoll::frame(qreal time, const Stagger& stagger, QVector<QorRollColumn>& columns) const
+{
+    columns.clear();
+    d->forEachCellAt(time, stagger,
+                     [this, &columns](const Cell& cell) { d->appendColumns(cell, columns); });
+}
+
+qreal QorRoll::placeProgress(int place, qreal time, const Stagger& stagger) const
+{
+    const qreal step = d->counting ? 0 : d->staggerStep(stagger);
+    return d->progressOf(step > 0 ? place : -1, std::isnan(time) ? 1 : time, step, stagger.easing);
 }
 
 bool QorRoll::keepsWidth() const
@@ -877,40 +968,66 @@ int readingOf(const Cell& cell)
     return cell.key.isDigit() ? static_cast<int>(normalized(std::round(cell.pos), cell.radix)) : 0;
 }
 
+// The text that walk's cells read as; Data is deduced, as its name is the roll's own.
+template <typename Data, typename Walk> QString readText(const Data& d, Walk walk)
+{
+    std::u32string shown;
+    walk([&d, &shown](const Cell& cell) {
+        const int reading = readingOf(cell);
+        if (reading >= 0) shown += cell.key.isDigit() ? d.reels.symbol(reading) : cell.glyph;
+    });
+    return QString::fromStdU32String(shown);
+}
+
+// The number that walk's cells read as.
+template <typename Data, typename Walk> double readValue(const Data& d, Walk walk)
+{
+    Real count = 0;
+    bool negative = false;
+    walk([&d, &count, &negative](const Cell& cell) {
+        const int reading = readingOf(cell);
+        if (reading < 0) return;
+        if (cell.key.part == Part::Sign) negative = true;
+        if (!cell.key.isDigit()) return;
+        const int place = cell.key.part == Part::Fraction ? d.decimals - cell.key.rank
+                                                          : d.decimals + cell.key.integerPlace();
+        if (d.reels.hourPlace >= 0 && place == d.reels.hourPlace + 1) return; // in the hours
+        if (place < d.weights.size()) count += reading * d.weights[place];
+    });
+    const TimeLayout time = timeLayoutOf(d.format.timeFormat);
+    const Real magnitude =
+        time.fields.isEmpty() ? count / std::pow(Real(10), d.decimals) : time.secondsOf(count);
+    return static_cast<double>(negative ? -magnitude : magnitude);
+}
+
 } // namespace
 
 QString QorRoll::shownText(qreal progress) const
 {
     const qreal t = sanitizedProgress(progress);
     if (d->paths.isEmpty() || t == 1) return d->text.toString();
-    std::u32string shown;
-    d->forEachCellAt(t, [this, &shown](const Cell& cell) {
-        const int reading = readingOf(cell);
-        if (reading >= 0) shown += cell.key.isDigit() ? d->reels.symbol(reading) : cell.glyph;
-    });
-    return QString::fromStdU32String(shown);
+    return readText(*d, [this, t](auto shown) { d->forEachCellAt(t, shown); });
+}
+
+QString QorRoll::shownText(qreal time, const Stagger& stagger) const
+{
+    if (d->paths.isEmpty() || !(time < 1)) return d->text.toString();
+    return readText(*d,
+                    [this, time, &stagger](auto shown) { d->forEachCellAt(time, stagger, shown); });
 }
 
 double QorRoll::shownValue(qreal progress) const
 {
     const qreal t = sanitizedProgress(progress);
     if (d->paths.isEmpty() || t == 1) return d->value;
-    Real count = 0;
-    bool negative = false;
-    d->forEachCellAt(t, [this, &count, &negative](const Cell& cell) {
-        const int reading = readingOf(cell);
-        if (reading < 0) return;
-        if (cell.key.part == Part::Sign) negative = true;
-        if (!cell.key.isDigit()) return;
-        const int place = cell.key.part == Part::Fraction ? d->decimals - cell.key.rank
-                                                          : d->decimals + cell.key.integerPlace();
-        if (d->reels.hourPlace >= 0 && place == d->reels.hourPlace + 1) return; // in the hours
-        if (place < d->weights.size()) count += reading * d->weights[place];
-    });
-    const TimeLayout time = timeLayoutOf(d->format.timeFormat);
-    const Real magnitude =
-        time.fields.isEmpty() ? count / std::pow(Real(10), d->decimals) : time.secondsOf(count);
-    return static_cast<double>(negative ? -magnitude : magnitude);
+    return readValue(*d, [this, t](auto shown) { d->forEachCellAt(t, shown); });
+}
+
+double QorRoll::shownValue(qreal time, const Stagger& stagger) const
+{
+    if (d->paths.isEmpty() || !(time < 1)) return d->value;
+    return readValue(
+        *d, [this, time, &stagger](auto shown) { d->forEachCellAt(time, stagger, shown); });
 }
 
 double QorRoll::value() const

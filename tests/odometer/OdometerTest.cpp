@@ -220,6 +220,7 @@ TEST_F(OdometerTest, EachSetterNotifiesOnceAndOnlyOnChange)
         {QStringLiteral("groupSeparatorShown"), true},
         {QStringLiteral("digitCount"), 4},
         {QStringLiteral("duration"), 250},
+        {QStringLiteral("stagger"), 40},
         {QStringLiteral("easingCurve"), QEasingCurve(QEasingCurve::OutBack)},
         {QStringLiteral("direction"), QVariant::fromValue(QorOdometer::Shortest)},
         {QStringLiteral("counting"), true},
@@ -460,6 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"DigitCountBelow", [](QorOdometer& o) { o.setDigitCount(0); }, "1..32"},
         Refusal{"DigitCountAbove", [](QorOdometer& o) { o.setDigitCount(33); }, "1..32"},
         Refusal{"NegativeDuration", [](QorOdometer& o) { o.setDuration(-1); }, "0 or more"},
+        Refusal{"NegativeStagger", [](QorOdometer& o) { o.setStagger(-1); }, "0 or more"},
         Refusal{"UnknownDirection",
                 [](QorOdometer& o) { o.setDirection(static_cast<QorOdometer::Direction>(7)); },
                 "Shortest"},
@@ -834,3 +836,23 @@ TEST_F(OdometerAccessibility, TellsANewValueOnceItHasSettled)
 }
 
 } // namespace
+
+// A staggered roll as the QML Odometer's test_stagger reads it: places start right to left.
+TEST_F(OdometerTest, StaggersPlacesAsTheItemDoes)
+{
+    odometer.setDigitCount(3);
+    odometer.setDuration(1000);
+    odometer.setStagger(200); // place k rolls over [200k, 200k + 600] ms
+    odometer.setEasingCurve(QEasingCurve::Linear);
+    odometer.show();
+    odometer.setValue(999);
+    clock.step(350);
+    EXPECT_EQ(odometer.shownText(), QStringLiteral("025"));
+    clock.step(400);
+    EXPECT_EQ(odometer.shownText(), QStringLiteral("589"));
+    clock.step(249);
+    EXPECT_TRUE(odometer.isAnimating());
+    clock.step(1);
+    EXPECT_FALSE(odometer.isAnimating());
+    EXPECT_EQ(odometer.shownText(), QStringLiteral("999"));
+}

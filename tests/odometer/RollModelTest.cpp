@@ -400,4 +400,123 @@ TEST(Roll, FillsAKeptListAsFrameReturnsIt)
     EXPECT_TRUE(kept.isEmpty());
 }
 
+// ---- Stagger --------------------------------------------------------------------------------
+
+// Each place of 0000 -> 9999 at a moment, left to right: '-' not yet started, '*' rolling,
+// '9' arrived.
+std::string movedPlaces(const QorRoll& roll, qreal time, const QorRoll::Stagger& stagger)
+{
+    QVector<QorRollColumn> columns;
+    roll.frame(time, stagger, columns);
+    std::string moved;
+    for (const QorRollColumn& c : columns)
+        moved += c.roll != 0 ? '*' : c.glyph == QLatin1Char('0') ? '-' : c.glyph.toLatin1();
+    return moved;
+}
+
+QorRoll fourNines(bool counting = false)
+{
+    const QorNumberFormat format = formatOf("en_US", 0, false, 4);
+    return QorRoll::settled(0, format).rollTo(9999, 1, {Direction::Up, counting});
+}
+
+struct StaggerCase
+{
+    const char* name;
+    qreal delay; // as a share of the roll
+    qreal time;
+    const char* moved;
+};
+
+class RollStagger : public ::testing::TestWithParam<StaggerCase>
+{
+};
+
+// Place k from the right rolls over [k*s, k*s + 1 - 3*s]: the rightmost starts first and the
+// leftmost arrives as the roll ends.
+TEST_P(RollStagger, StartsRightToLeftAndArrivesTogether)
+{
+    const StaggerCase& row = GetParam();
+    EXPECT_EQ(movedPlaces(fourNines(), row.time, {row.delay, QEasingCurve(QEasingCurve::Linear)}),
+              row.moved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, RollStagger,
+    ::testing::Values(StaggerCase{"AtTheStart", 0.1, 0, "----"},
+                      StaggerCase{"RightmostFirst", 0.1, 0.05, "---*"},
+                      StaggerCase{"OneMoreEachStep", 0.1, 0.25, "-***"},
+                      StaggerCase{"RightmostArrivesFirst", 0.1, 0.75, "***9"},
+                      StaggerCase{"LeftmostStillRollingAtTheEnd", 0.1, 0.99, "*999"},
+                      StaggerCase{"AllArriveByTheEnd", 0.1, 1, "9999"},
+                      StaggerCase{"NoDelayMovesAllAtOnce", 0, 0.05, "****"},
+                      // 0.5 is held to 1/6, leaving each place half the roll: [k/6, k/6 + 1/2].
+                      StaggerCase{"LongDelayShortened", 0.5, 0.45, "-***"},
+                      StaggerCase{"LongDelayStillEndsInTime", 0.5, 0.55, "***9"},
+                      StaggerCase{"LongDelayLastPlace", 0.5, 0.99, "*999"},
+                      StaggerCase{"LongDelayArrives", 0.5, 1, "9999"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every place stays on its own reel between 0 and 9, and only ever moves forwards, under a
+// curve that does not overshoot: a place's progress never runs outside its own part.
+TEST(Roll, StaggeredPlacesStayOnTheirReels)
+{
+    const QorRoll roll = fourNines();
+    for (const QEasingCurve::Type type : {QEasingCurve::Linear, QEasingCurve::OutCubic}) {
+        const QorRoll::Stagger stagger{0.15, QEasingCurve(type)};
+        std::vector<double> last(4, 0);
+        QVector<QorRollColumn> columns;
+        for (int step = 0; step <= 200; ++step) {
+            roll.frame(step / 200.0, stagger, columns);
+            ASSERT_EQ(columns.size(), 4);
+            for (int i = 0; i < 4; ++i) {
+                const double reading = columns[i].glyph.digitValue() + columns[i].roll;
+                EXPECT_GE(reading, last[std::size_t(i)]) << "type " << type << " step " << step;
+                EXPECT_LE(reading, 9) << "type " << type << " step " << step;
+                last[std::size_t(i)] = reading;
+            }
+        }
+        EXPECT_EQ(last, std::vector<double>(4, 9));
+    }
+}
+
+// The curve paces each place's own part: place 0 under OutCubic at a third of its part.
+TEST(Roll, StaggerEasesEachPlace)
+{
+    const QEasingCurve curve(QEasingCurve::OutCubic);
+    const QorRoll::Stagger stagger{0.1, curve};
+    const QorRoll roll = fourNines();
+    EXPECT_DOUBLE_EQ(roll.placeProgress(0, 0.7 / 3, stagger), curve.valueForProgress(1.0 / 3));
+    EXPECT_DOUBLE_EQ(roll.placeProgress(3, 0.3 + 0.7 / 3, stagger),
+                     curve.valueForProgress(1.0 / 3));
+    EXPECT_DOUBLE_EQ(roll.placeProgress(3, 0.29, stagger), 0);
+}
+
+// A count turns one counter for every place: a stagger changes none of its frames.
+TEST(Roll, CountingIgnoresStagger)
+{
+    const QorRoll roll = fourNines(true);
+    const QEasingCurve curve(QEasingCurve::OutCubic);
+    QVector<QorRollColumn> staggered;
+    for (const qreal time : {0.1, 0.4, 0.8}) {
+        roll.frame(time, {0.2, curve}, staggered);
+        EXPECT_EQ(staggered, roll.frame(curve.valueForProgress(time))) << time;
+        EXPECT_EQ(roll.shownText(time, {0.2, curve}), roll.shownText(curve.valueForProgress(time)));
+    }
+}
+
+// A new value mid-roll starts from the staggered picture on screen, with no jump.
+TEST(Roll, StaggeredRollTakesOverFromTheScreen)
+{
+    const QorRoll::Stagger stagger{0.1, QEasingCurve(QEasingCurve::Linear)};
+    const QorRoll roll = fourNines();
+    QVector<QorRollColumn> before;
+    roll.frame(0.35, stagger, before);
+    const QorRoll next = roll.rollTo(5555, 0.35, stagger, {});
+    QVector<QorRollColumn> after;
+    next.frame(0, stagger, after);
+    expectSamePicture(before, after);
+    EXPECT_EQ(next.shownText(0, stagger), roll.shownText(0.35, stagger));
+}
+
 } // namespace

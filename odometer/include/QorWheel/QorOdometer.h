@@ -64,6 +64,8 @@ class QORWHEEL_EXPORT QorOdometer : public QFrame
     Q_PROPERTY(double shownValue READ shownValue STORED false)
     // How long a roll lasts, in milliseconds, at any size. Default 600; 0 or more.
     Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY durationChanged)
+    // How long each place starts after its right neighbour, in milliseconds. Default 0.
+    Q_PROPERTY(int stagger READ stagger WRITE setStagger NOTIFY staggerChanged)
     // The pace of a roll. Default QEasingCurve::OutCubic.
     Q_PROPERTY(QEasingCurve easingCurve READ easingCurve WRITE setEasingCurve NOTIFY
                    easingCurveChanged DESIGNABLE false)
@@ -171,6 +173,13 @@ public:
     int duration() const;
     /// \see duration()
     void setDuration(int milliseconds);
+    /// How long each place starts after its right neighbour, in milliseconds; the roll still
+    /// ends by duration(), and the easing curve paces each place's own part. Default 0; 0 or
+    /// more. A stagger that would leave a place less than half the duration is shortened to
+    /// leave it half. A counting roll turns as one counter and ignores it.
+    int stagger() const;
+    /// \see stagger()
+    void setStagger(int milliseconds);
     /// The pace of a roll. Default QEasingCurve::OutCubic; a curve that overshoots rolls the
     /// digits past their places and back.
     QEasingCurve easingCurve() const;
@@ -259,6 +268,8 @@ Q_SIGNALS:
     void reservedDigitCountChanged(int count);
     /// \see duration()
     void durationChanged(int milliseconds);
+    /// \see stagger()
+    void staggerChanged(int milliseconds);
     /// \see easingCurve()
     void easingCurveChanged(const QEasingCurve& curve);
     /// \see direction()

@@ -85,8 +85,14 @@ public:
     /// The number that shownText() reads as; value() once settled.
     double shownValue() const;
 
-    int duration() const;                               ///< Of a roll, in ms. Default 600.
-    void setDuration(int milliseconds);                 ///< \see duration(); 0 or more.
+    int duration() const;               ///< Of a roll, in ms. Default 600.
+    void setDuration(int milliseconds); ///< \see duration(); 0 or more.
+    /// In ms, 0 or more (default 0): each place starts this long after its right neighbour and
+    /// the roll still ends by duration(); the easing curve paces each place's own part. A
+    /// stagger that would leave a place less than half the duration is shortened to leave it
+    /// half. A counting roll turns all places as one counter and ignores it.
+    int stagger() const;
+    void setStagger(int milliseconds);                  ///< \see stagger()
     QEasingCurve easingCurve() const;                   ///< The pace of a roll. Default OutCubic.
     void setEasingCurve(const QEasingCurve& curve);     ///< \see easingCurve()
     QorRolling::Direction direction() const;            ///< Which way digits roll. Default Auto.
@@ -138,6 +144,7 @@ Q_SIGNALS:
     void wrappingChanged(bool wrapping);                    ///< \see isWrapping()
     void reservedDigitCountChanged(int count);              ///< \see reservedDigitCount()
     void durationChanged(int milliseconds);                 ///< \see duration()
+    void staggerChanged(int milliseconds);                  ///< \see stagger()
     void easingCurveChanged(const QEasingCurve& curve);     ///< \see easingCurve()
     void directionChanged(QorRolling::Direction direction); ///< \see direction()
     void countingChanged(bool counting);                    ///< \see isCounting()

@@ -6,6 +6,7 @@
 #include <QorWheel/QorWheelRollExport.h>
 
 #include <QtCore/QChar>
+#include <QtCore/QEasingCurve>
 #include <QtCore/QLocale>
 #include <QtCore/QString>
 #include <QtCore/QVector>
@@ -119,6 +120,19 @@ public:
         bool counting = false; ///< Run through every number between, as a mechanical counter.
     };
 
+    /// Places that start one after another, right to left, and all arrive when the roll ends.
+    ///
+    /// Place k from the right (the last place is 0, the leftmost K) rolls while the roll's time
+    /// runs over [k*s, k*s + 1 - K*s], with s = delay, held to at most 1/(2K) so that every
+    /// place keeps at least half the roll; easing paces each place's own part. A counting roll
+    /// turns one counter for all places and ignores the delay. The sign and the affixes follow
+    /// the whole roll, the separators of the integer part the place to their left.
+    struct Stagger
+    {
+        qreal delay = 0;     ///< Between neighbouring places' starts, as a share of the roll.
+        QEasingCurve easing; ///< The pace of each place's own roll.
+    };
+
     /// Nothing on screen.
     QorRoll();
     /// value shown at rest; a non-finite value shows nothing.
@@ -140,6 +154,14 @@ public:
     /// frame(progress), written into columns in place of what they held. A list kept from frame
     /// to frame keeps its capacity, so that drawing a roll allocates nothing once it has grown.
     void frame(qreal progress, QVector<QorRollColumn>& columns) const;
+    /// What to draw at time (0..1, linear, of the whole roll) with places staggered.
+    void frame(qreal time, const Stagger& stagger, QVector<QorRollColumn>& columns) const;
+    /// A new roll to value that starts from frame(timeNow, stagger) of this one.
+    QorRoll rollTo(double value, qreal timeNow, const Stagger& stagger,
+                   const Options& options) const;
+    /// The eased progress of place (0: the last) at time under stagger; the whole roll's eased
+    /// progress for a counting roll or a place outside the roll.
+    qreal placeProgress(int place, qreal time, const Stagger& stagger) const;
 
     /// Whether every frame of the roll is as wide as its start: no place enters or leaves, so
     /// that a face need not measure the line again at every step.
@@ -150,6 +172,8 @@ public:
     QString shownText(qreal progress) const;
     /// The number that shownText(progress) reads as; value() once the roll has ended.
     double shownValue(qreal progress) const;
+    QString shownText(qreal time, const Stagger& stagger) const; ///< \see shownText()
+    double shownValue(qreal time, const Stagger& stagger) const; ///< \see shownValue()
 
     double value() const;                  ///< Where the roll ends (0 when nothing is shown).
     const QorNumberText& text() const;     ///< The text where it ends.

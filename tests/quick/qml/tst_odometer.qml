@@ -45,6 +45,7 @@ TestCase {
         compare(o.prefix, "")
         compare(o.suffix, "")
         compare(o.duration, 600)
+        compare(o.stagger, 0)
         compare(o.easing.type, Easing.OutCubic)
         compare(o.direction, Odometer.Auto)
         compare(o.counting, false)
@@ -73,6 +74,7 @@ TestCase {
             {tag: "prefix", property: "prefix", value: "€ "},
             {tag: "suffix", property: "suffix", value: " km"},
             {tag: "duration", property: "duration", value: 250},
+            {tag: "stagger", property: "stagger", value: 40},
             {tag: "direction", property: "direction", value: Odometer.Shortest},
             {tag: "face", property: "face", value: Odometer.SplitFlap},
             {tag: "counting", property: "counting", value: true},
@@ -230,6 +232,7 @@ TestCase {
             {tag: "digitCount 0", property: "digitCount", value: 0, kept: 1},
             {tag: "digitCount 33", property: "digitCount", value: 33, kept: 1},
             {tag: "duration -1", property: "duration", value: -1, kept: 600},
+            {tag: "stagger -1", property: "stagger", value: -1, kept: 0},
             {tag: "direction 7", property: "direction", value: 7, kept: Odometer.Auto},
             {tag: "face 4", property: "face", value: 4, kept: Odometer.Flat},
             {tag: "horizontalAlignment AlignTop", property: "horizontalAlignment",
@@ -298,5 +301,21 @@ TestCase {
         testClock.advance(501)
         compare(o.shownText, o.text)
         compare(o.shownValue, o.value)
+    }
+
+    // A staggered roll as the widget's StaggersPlacesAsTheItemDoes: places start right to left.
+    function test_stagger() {
+        const o = make({locale: Qt.locale("en_US"), digitCount: 3, duration: 1000, stagger: 200,
+                        "easing.type": Easing.Linear})
+        o.value = 999
+        testClock.advance(350)
+        compare(o.shownText, "025")
+        testClock.advance(400)
+        compare(o.shownText, "589")
+        testClock.advance(249)
+        verify(o.animating)
+        testClock.advance(2)
+        verify(!o.animating)
+        compare(o.shownText, "999")
     }
 }
