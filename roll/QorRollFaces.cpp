@@ -177,8 +177,13 @@ void Quads::copy(const Place& place, const QRect& source, QPointF offset, QPoint
 
 void Quads::glyph(const Place& place, const Glyph& glyph, int top, qreal opacity)
 {
-    const QPointF offset(cellLeft(place, glyph) - glyph.cell.x(), top - glyph.cell.y());
-    copy(place, glyph.ink, offset, {1, 1}, opacity, place.role);
+    // Unscaled, on whole pixels: cut in integers, as every frame of every face does for its text.
+    if (glyph.ink.isEmpty() || opacity <= 0) return;
+    const QPoint offset(int(cellLeft(place, glyph)) - glyph.cell.x(), top - glyph.cell.y());
+    const QRect visible = glyph.ink.translated(offset) & place.pixels;
+    if (visible.isEmpty()) return;
+    m_out.append({QRectF(QPointF(visible.topLeft()) / dpr, QSizeF(visible.size()) / dpr),
+                  QRectF(visible.translated(-offset)), opacity, place.role, place.index});
 }
 
 void Quads::shade(const Place& place, int top, int bottom, qreal opacity)
