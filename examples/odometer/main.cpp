@@ -7,14 +7,11 @@
 //                                          animated PNG
 #include <QorWheel/QorOdometer.h>
 
-#include "ApngWriter.h"
+#include "SceneExample.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
-#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -127,13 +124,7 @@ public:
     std::vector<QorOdometer*> dials;
 };
 
-int Failures = 0;
-
-void Check(bool holds, const char* what)
-{
-    std::printf("%s: %s\n", holds ? "ok" : "FAILED", what);
-    Failures += holds ? 0 : 1;
-}
+using Example::Check;
 
 // Whether the widget's pixels hold anything darker than its background.
 bool Inked(QWidget* widget)
@@ -171,77 +162,12 @@ int RunCheck(QApplication& app, Window& window)
     window.play(4);
     Check(window.visitors->text() == QStringLiteral("10,012"), "a digit more, grouped");
     Check(QTest::qWaitFor([&] { return window.resting(); }, 5000), "settled again");
-    std::printf("%s\n", Failures == 0 ? "all checks hold" : "some checks failed");
-    return Failures == 0 ? 0 : 1;
-}
-
-// Plays every scene once and records the window meanwhile, 25 frames a second.
-int RunRecord(QApplication& app, Window& window, const QString& path)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path),
-                     qPrintable(file.errorString()));
-        return 1;
-    }
-    constexpr int frameMs = 40;
-    ApngWriter writer;
-    QElapsedTimer clock;
-    QTimer ticker;
-    std::size_t scene = 0;
-    qint64 nextScene = 400;
-    qint64 last = 0;
-    QImage pending;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, &app, [&] {
-        const qint64 now = clock.elapsed();
-        if (!pending.isNull()) writer.addFrame(pending, static_cast<int>(now - last));
-        pending = window.grab().toImage();
-        last = now;
-        if (now < nextScene) return;
-        if (++scene < Scenes.size()) {
-            window.play(scene);
-            nextScene = now + SceneMs;
-        } else if (window.resting()) {
-            app.quit();
-        }
-    });
-    clock.start();
-    ticker.start(frameMs);
-    app.exec();
-    writer.addFrame(pending, 1500);
-    const QByteArray bytes = writer.encode();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return 1;
-    }
-    std::printf("%d frames written to %s\n", writer.frameCount(), qPrintable(path));
-    return 0;
+    return Example::Verdict();
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption check(QStringLiteral("check"), QStringLiteral("Check and exit."));
-    const QCommandLineOption record(QStringLiteral("record"),
-                                    QStringLiteral("Record an animated PNG to <file> and exit."),
-                                    QStringLiteral("file"));
-    parser.addOption(check);
-    parser.addOption(record);
-    parser.process(app);
-
-    Window window;
-    window.show();
-    if (parser.isSet(check)) return RunCheck(app, window);
-    if (parser.isSet(record)) return RunRecord(app, window, parser.value(record));
-
-    std::size_t scene = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, &window, [&] { window.play(++scene); });
-    ticker.start(SceneMs);
-    return app.exec();
+    return Example::Main<Window>(argc, argv, Scenes.size(), SceneMs, &RunCheck);
 }

@@ -1,5 +1,5 @@
-// The widget's and the roll core's headers alone, compiled as C++17, beside short names of the program's own: it
-// must bring no such name into the global namespace.
+// The widget's and the roll core's headers alone, compiled as C++17, beside short names of the
+// program's own: it must bring no such name into the global namespace.
 #include <QorWheel/QorOdometer.h>
 #include <QorWheel/QorRollController.h>
 #include <QorWheel/QorRollFrame.h>

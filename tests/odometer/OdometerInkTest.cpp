@@ -77,7 +77,8 @@ TEST_P(OdometerInk, InksOnlyItsPlacesWhileItRolls)
             clock.step(Duration / Steps);
             const QImage frame = odometer.grab().toImage();
             const qreal ratio = frame.devicePixelRatio();
-            const QorGlyphAtlas::Look look{odometer.font(), Qt::black, {}, ratio, QorRolling::Flat, {}};
+            const QorGlyphAtlas::Look look{odometer.font(), Qt::black,        {},
+                                           ratio,           QorRolling::Flat, {}};
             const QVector<QRectF> places =
                 twin.places(look, contents(), Qt::AlignRight | Qt::AlignVCenter);
             const Ink ink = InkOf(frame, places, qRgb(255, 255, 255));

@@ -327,12 +327,9 @@ TEST_P(OdometerInRow, InksOnlyItsPlacesAndLeavesItsNeighboursAlone)
         for (int step = 1; step <= Steps; ++step) {
             Clock->advance(Duration / Steps);
             const QImage frame = window.grabWindow().convertToFormat(QImage::Format_RGB32);
-            const QorGlyphAtlas::Look look{item->property("font").value<QFont>(),
-                                           Qt::black,
-                                           {},
-                                           window.effectiveDevicePixelRatio(),
-                                           QorRolling::Flat,
-                                           {}};
+            const QorGlyphAtlas::Look look{
+                item->property("font").value<QFont>(), Qt::black,        {},
+                window.effectiveDevicePixelRatio(),    QorRolling::Flat, {}};
             // A neighbour at a fractional x blends its edge column with the window's white.
             QVector<QRectF> allowed{left->mapRectToScene(left->boundingRect()),
                                     right->mapRectToScene(right->boundingRect())};
