@@ -586,7 +586,10 @@ void InterruptionContinuesFromThePicture(Face& face)
     EXPECT_LT(Difference(before, after), 0.05);
     Clock->advance(500);
     EXPECT_TRUE(face.get("animating").toBool()) << "the new roll has its own full duration";
-    EXPECT_GT(Difference(before, face.grab()), 1);
+    // Moved on; segments and leaves change less ink than a slide, still well past a jump's 0.05.
+    const int look = face.get("face").toInt();
+    const bool slides = look == QorRolling::Flat || look == QorRolling::Drum;
+    EXPECT_GT(Difference(before, face.grab()), slides ? 1 : 0.1);
     Clock->advance(501);
     EXPECT_FALSE(face.get("animating").toBool());
     EXPECT_EQ(face.recorder->log.count(QStringLiteral("animatingChanged(true)")), 1);
@@ -723,7 +726,11 @@ const Row Rows[] = {
 
 enum class Kind { Widget, Item };
 
-class FaceBehaviour : public ::testing::TestWithParam<std::tuple<Kind, size_t>>
+// Every row holds for every look: a face draws differently, and behaves the same.
+constexpr QorRolling::Face Looks[] = {QorRolling::Flat, QorRolling::Drum, QorRolling::SplitFlap,
+                                      QorRolling::Segment};
+
+class FaceBehaviour : public ::testing::TestWithParam<std::tuple<Kind, QorRolling::Face, size_t>>
 {
 protected:
     void TearDown() override { QorRollController::setReducedMotion(false); }
@@ -731,7 +738,7 @@ protected:
 
 TEST_P(FaceBehaviour, Row)
 {
-    const auto [kind, index] = GetParam();
+    const auto [kind, look, index] = GetParam();
     std::unique_ptr<Face> face;
     if (kind == Kind::Widget)
         face = std::make_unique<WidgetFace>();
@@ -739,6 +746,10 @@ TEST_P(FaceBehaviour, Row)
         face = std::make_unique<ItemFace>();
     ASSERT_NE(face->object(), nullptr);
     const Row& row = Rows[index];
+    if (look != QorRolling::Flat) {
+        face->set("face", QVariant::fromValue(look));
+        face->recorder->log.clear();
+    }
     if (row.shownFirst) {
         face->show();
         face->recorder->log.clear();
@@ -748,11 +759,14 @@ TEST_P(FaceBehaviour, Row)
 
 INSTANTIATE_TEST_SUITE_P(Faces, FaceBehaviour,
                          ::testing::Combine(::testing::Values(Kind::Widget, Kind::Item),
+                                            ::testing::ValuesIn(Looks),
                                             ::testing::Range(size_t(0), std::size(Rows))),
                          [](const ::testing::TestParamInfo<FaceBehaviour::ParamType>& info) {
+                             const QorRolling::Face look = std::get<1>(info.param);
                              return std::string(std::get<0>(info.param) == Kind::Widget ? "Widget_"
                                                                                         : "Item_") +
-                                    Rows[std::get<1>(info.param)].name;
+                                    QMetaEnum::fromType<QorRolling::Face>().valueToKey(look) + "_" +
+                                    Rows[std::get<2>(info.param)].name;
                          });
 
 } // namespace
