@@ -5,32 +5,26 @@
 #pragma once
 
 #include "ApngWriter.h"
+#include "ExampleCheck.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QSaveFile>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstddef>
 #include <cstdio>
 
 namespace Example {
 
-inline int Failures = 0;
-
-// Says whether what holds, and counts it if not.
-inline void Check(bool holds, const char* what)
+// The window as a check sees it; its odometers are found by their object names.
+template <typename Window> Screen WidgetScreen(Window& window)
 {
-    std::printf("%s: %s\n", holds ? "ok" : "FAILED", what);
-    Failures += holds ? 0 : 1;
-}
-
-// The checks' verdict as an exit code.
-inline int Verdict()
-{
-    std::printf("%s\n", Failures == 0 ? "all checks hold" : "some checks failed");
-    return Failures == 0 ? 0 : 1;
+    return {[&window](const char* name) { return window.template findChild<QObject*>(name); },
+            [&window](std::size_t i) { window.play(i); }, [&window] { return window.resting(); },
+            [](QObject* reading) { return qobject_cast<QWidget*>(reading)->grab().toImage(); }};
 }
 
 // Plays every scene once and records the window meanwhile, 25 frames a second.

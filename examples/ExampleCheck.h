@@ -1,0 +1,116 @@
+// What every example's --check shares, widgets and QML alike: a report line per check, and ways
+// to watch an odometer (a QorOdometer or an Odometer item, through their properties) mid-roll.
+#pragma once
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QTest>
+#include <QTimer>
+#include <QVariant>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace Example {
+
+inline int Failures = 0;
+
+// Says whether what holds, and counts it if not.
+inline void Check(bool holds, const char* what)
+{
+    std::printf("%s: %s\n", holds ? "ok" : "FAILED", what);
+    Failures += holds ? 0 : 1;
+}
+
+// The checks' verdict as an exit code.
+inline int Verdict()
+{
+    std::printf("%s\n", Failures == 0 ? "all checks hold" : "some checks failed");
+    return Failures == 0 ? 0 : 1;
+}
+
+// A check that hangs fails instead, after 20 s.
+inline void FailAfterDeadline(QCoreApplication& app)
+{
+    QTimer::singleShot(20000, &app, [] {
+        std::printf("FAILED: timed out\n");
+        std::exit(1);
+    });
+}
+
+// A screen of odometers as a check sees it, on widgets or in QML: each reading by its object
+// name, scene i played, whether all rest, and the pixels of one reading.
+struct Screen
+{
+    std::function<QObject*(const char* name)> reading;
+    std::function<void(std::size_t i)> play;
+    std::function<bool()> resting;
+    std::function<QImage(QObject* reading)> grab;
+
+    QString text(const char* name) const { return reading(name)->property("text").toString(); }
+    bool settles() const { return QTest::qWaitFor(resting, 5000); }
+};
+
+using Seen = std::vector<std::pair<double, QString>>;
+
+// Reads what odometer shows at every turn of the event loop until its roll has settled; nothing
+// if it never does.
+inline Seen Watch(const QObject* odometer)
+{
+    Seen seen;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            seen.emplace_back(odometer->property("shownValue").toDouble(),
+                              odometer->property("shownText").toString());
+            return !odometer->property("animating").toBool();
+        },
+        5000);
+    if (!settled) seen.clear();
+    return seen;
+}
+
+inline bool All(const Seen& seen, const std::function<bool(double)>& holds)
+{
+    for (const auto& shown : seen)
+        if (!holds(shown.first)) return false;
+    return true;
+}
+
+inline bool Saw(const Seen& seen, const QString& wanted)
+{
+    for (const auto& shown : seen)
+        if (shown.second == wanted) return true;
+    return false;
+}
+
+// How many pixels of image lie within tolerance of colour, in each channel.
+inline int PixelsNear(const QImage& image, QColor colour, int tolerance = 24)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            count += std::abs(qRed(p) - colour.red()) <= tolerance &&
+                     std::abs(qGreen(p) - colour.green()) <= tolerance &&
+                     std::abs(qBlue(p) - colour.blue()) <= tolerance;
+        }
+    return count;
+}
+
+// Whether image holds ink: pixels far in grey from its top left pixel, the background.
+inline bool Inked(const QImage& image)
+{
+    const int background = qGray(image.pixel(0, 0));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (std::abs(qGray(image.pixel(x, y)) - background) > 100) return true;
+    return false;
+}
+
+} // namespace Example
