@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QObject>
+#include <QPalette>
+#include <QSize>
 #include <QString>
 #include <QTest>
 #include <QTimer>
@@ -101,6 +103,23 @@ inline int PixelsNear(const QImage& image, QColor colour, int tolerance = 24)
                      std::abs(qBlue(p) - colour.blue()) <= tolerance;
         }
     return count;
+}
+
+// The width that reading asks of its layout: a widget's size hint, an item's implicit width.
+inline int NaturalWidth(const QObject* reading)
+{
+    const QVariant implicit = reading->property("implicitWidth");
+    return implicit.isValid() ? qRound(implicit.toDouble())
+                              : reading->property("sizeHint").toSize().width();
+}
+
+// The colour of reading's digits: an item's colour, a widget's window text.
+inline QColor InkColour(const QObject* reading)
+{
+    const QVariant colour = reading->property("color");
+    return colour.isValid()
+               ? colour.value<QColor>()
+               : reading->property("palette").value<QPalette>().color(QPalette::WindowText);
 }
 
 // Whether image holds ink: pixels far in grey from its top left pixel, the background.
