@@ -61,20 +61,29 @@ struct Screen
 
 using Seen = std::vector<std::pair<double, QString>>;
 
-// Reads what odometer shows at every turn of the event loop until its roll has settled; nothing
-// if it never does.
-inline Seen Watch(const QObject* odometer)
+// Reads what each odometer shows at every turn of the event loop until all have settled;
+// nothing if they never do.
+inline std::vector<Seen> WatchAll(const std::vector<const QObject*>& odometers)
 {
-    Seen seen;
+    std::vector<Seen> seen(odometers.size());
     const bool settled = QTest::qWaitFor(
         [&] {
-            seen.emplace_back(odometer->property("shownValue").toDouble(),
-                              odometer->property("shownText").toString());
-            return !odometer->property("animating").toBool();
+            bool resting = true;
+            for (std::size_t i = 0; i < odometers.size(); ++i) {
+                seen[i].emplace_back(odometers[i]->property("shownValue").toDouble(),
+                                     odometers[i]->property("shownText").toString());
+                resting = resting && !odometers[i]->property("animating").toBool();
+            }
+            return resting;
         },
         5000);
-    if (!settled) seen.clear();
+    if (!settled) seen.assign(odometers.size(), {});
     return seen;
+}
+
+inline Seen Watch(const QObject* odometer)
+{
+    return WatchAll({odometer}).front();
 }
 
 inline bool All(const Seen& seen, const std::function<bool(double)>& holds)
