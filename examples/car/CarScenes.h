@@ -15,12 +15,11 @@ struct Scene
 constexpr double Minute = 60;
 constexpr double Hour = 60 * Minute;
 
-inline constexpr std::array<Scene, 5> Scenes = {{
+inline constexpr std::array<Scene, 4> Scenes = {{
     {999997, 87.4, 23 * Hour + 58 * Minute},
     {999998, 88.6, 23 * Hour + 59 * Minute},
     {1000000, 90.3, 23 * Hour + 59 * Minute},
     {1000001, 91.2, 24 * Hour},
-    {1000003, 93.0, 24 * Hour + 1 * Minute},
 }};
 constexpr int SceneMs = 1300;
 // A roll lasts 900 ms, so that each scene rests a moment before the next one.
