@@ -137,6 +137,12 @@ inline int RecordQuick(QQuickView& view, FrameClock& clock, const QString& path,
     for (int settle = 0; settle < 3 * sceneFrames && !Resting(view); ++settle)
         if (!record()) return 1;
     writer.addFrame(view.grabWindow(), 1500);
+    // Rolls that moved nothing would store a frame or two a scene: that is no recording.
+    if (writer.frameCount() < 5 * static_cast<int>(scenes.count)) {
+        std::fprintf(stderr, "only %d frames differ: the odometers did not roll\n",
+                     writer.frameCount());
+        return 1;
+    }
 
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(writer.encode()) < 0 || !out.commit()) {
