@@ -5,32 +5,106 @@
 #pragma once
 
 #include "ApngWriter.h"
+#include "ExampleCheck.h"
+
+#include <QorWheel/QorOdometer.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QGridLayout>
+#include <QLabel>
 #include <QSaveFile>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstddef>
 #include <cstdio>
+#include <vector>
 
 namespace Example {
 
-inline int Failures = 0;
-
-// Says whether what holds, and counts it if not.
-inline void Check(bool holds, const char* what)
+// A dark panel of readings, one a row beside its caption, as the car's and the lab's windows
+// are. A panel's play(i, animated) shows scene i.
+class ReadingsPanel : public QWidget
 {
-    std::printf("%s: %s\n", holds ? "ok" : "FAILED", what);
-    Failures += holds ? 0 : 1;
-}
+public:
+    virtual void play(std::size_t i, bool animated) = 0;
 
-// The checks' verdict as an exit code.
-inline int Verdict()
+    bool resting() const
+    {
+        for (const QorOdometer* reading : m_readings)
+            if (reading->isAnimating()) return false;
+        return true;
+    }
+
+protected:
+    ReadingsPanel(const QString& title, const QColor& background, const QColor& captions)
+    {
+        setWindowTitle(title);
+        setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        QPalette dark = palette();
+        dark.setColor(QPalette::Window, background);
+        dark.setColor(QPalette::WindowText, captions);
+        setPalette(dark);
+        setAutoFillBackground(true);
+        m_grid = new QGridLayout(this);
+        m_grid->setHorizontalSpacing(20);
+        m_grid->setVerticalSpacing(14);
+        m_grid->setContentsMargins(20, 16, 20, 16);
+        m_grid->setColumnStretch(1, 1);
+    }
+
+    // A reading on face in ink, in a 30-pixel fixed-pitch font, rolling in rollMs; name is what
+    // the checks find it by.
+    QorOdometer* add(const QString& caption, const char* name, QorOdometer::Face face,
+                     const QColor& ink, int rollMs)
+    {
+        auto* reading = new QorOdometer(this);
+        reading->setObjectName(QLatin1String(name));
+        reading->setFace(face);
+        reading->setDuration(rollMs);
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPixelSize(30);
+        reading->setFont(font);
+        QPalette lit = reading->palette();
+        lit.setColor(QPalette::WindowText, ink);
+        reading->setPalette(lit);
+        const int row = m_grid->rowCount();
+        m_grid->addWidget(new QLabel(caption, this), row, 0);
+        m_grid->addWidget(reading, row, 1);
+        m_readings.push_back(reading);
+        return reading;
+    }
+
+    // Gives the window room for the widest of count scenes, so that it keeps its size as they
+    // change, and shows the first.
+    void fit(std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            play(i, false);
+        resize(sizeHint());
+        setMinimumSize(size());
+        play(0, false);
+    }
+
+    void setAnimated(bool animated)
+    {
+        for (QorOdometer* reading : m_readings)
+            reading->setAnimated(animated);
+    }
+
+private:
+    std::vector<QorOdometer*> m_readings;
+    QGridLayout* m_grid = nullptr;
+};
+
+// The window as a check sees it; its odometers are found by their object names.
+template <typename Window> Screen WidgetScreen(Window& window)
 {
-    std::printf("%s\n", Failures == 0 ? "all checks hold" : "some checks failed");
-    return Failures == 0 ? 0 : 1;
+    return {[&window](const char* name) { return window.template findChild<QObject*>(name); },
+            [&window](std::size_t i) { window.play(i); }, [&window] { return window.resting(); },
+            [](QObject* reading) { return qobject_cast<QWidget*>(reading)->grab().toImage(); }};
 }
 
 // Plays every scene once and records the window meanwhile, 25 frames a second.

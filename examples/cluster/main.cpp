@@ -5,51 +5,18 @@
 //                                       its reading (the test suite runs it offscreen);
 //   qorwheel-cluster-example --record FILE   an animated PNG of a short drive, frame by frame
 //                                       on a clock of its own, for the README.
-#include <QtCore/QAnimationDriver>
-#include <QtCore/QCommandLineParser>
-#include <QtCore/QSaveFile>
-#include <QtCore/QTimer>
-#include <QtCore/QVariantAnimation>
-#include <QtGui/QGuiApplication>
-#include <QtQml/QQmlEngine>
-#include <QtQml/QQmlExtensionPlugin>
-#include <QtQuick/QQuickItem>
-#include <QtQuick/QQuickView>
-#include <QtTest/QTest>
+#include "QuickSceneExample.h"
 
-#ifdef QOR_CLUSTER_RECORDER
-#include "ApngWriter.h"
-#endif
+#include <QtTest/QTest>
 
 #include <cstdio>
 #include <functional>
 #include <vector>
 
-#ifdef QOR_QUICK_STATIC
-Q_IMPORT_QML_PLUGIN(QorWheelPlugin)
-#endif
-
 namespace {
 
-int failures = 0;
-
-void check(bool holds, const char* what)
-{
-    std::printf("%s: %s\n", holds ? "ok" : "FAILED", what);
-    failures += holds ? 0 : 1;
-}
-
-QQuickItem* gauge(QQuickView& view, const char* name)
-{
-    return view.rootObject()->findChild<QQuickItem*>(QLatin1String(name));
-}
-
-bool anyAnimating(QQuickView& view)
-{
-    for (const char* name : {"odometer", "trip", "price"})
-        if (gauge(view, name)->property("animating").toBool()) return true;
-    return false;
-}
+using Example::Check;
+using Example::Named;
 
 int runCheck(QQuickView& view)
 {
@@ -58,63 +25,32 @@ int runCheck(QQuickView& view)
         QMetaObject::invokeMethod(screen, "drive", Q_ARG(double, km));
     };
     drive(1.3);
-    check(anyAnimating(view), "a reading starts a roll");
+    Check(!Example::Resting(view), "a reading starts a roll");
     drive(12.4); // a count of twelve kilometres still ends within the duration
     screen->setProperty("price", 1.759);
-    check(QTest::qWaitFor([&] { return !anyAnimating(view); }, 5000), "every roll settles");
+    Check(QTest::qWaitFor([&] { return Example::Resting(view); }, 5000), "every roll settles");
 
-    check(gauge(view, "odometer")->property("text").toString() == QStringLiteral("128477 km"),
+    Check(Named(view, "odometer")->property("text").toString() == QStringLiteral("128477 km"),
           "the odometer shows whole kilometres");
-    check(gauge(view, "trip")->property("text").toString() == QStringLiteral("56.4 km"),
+    Check(Named(view, "trip")->property("text").toString() == QStringLiteral("56.4 km"),
           "the trip shows one decimal");
-    check(gauge(view, "price")->property("text").toString() == QStringLiteral("€ 1,759"),
+    Check(Named(view, "price")->property("text").toString() == QStringLiteral("€ 1,759"),
           "the price shows a currency and a German decimal comma");
 
     // Something is drawn where each odometer stands.
     const QImage frame = view.grabWindow();
     for (const char* name : {"odometer", "trip", "price"}) {
-        const QRect area = gauge(view, name)->mapRectToScene({0, 0, 200, 40}).toRect();
+        const QRect area = Named(view, name)->mapRectToScene({0, 0, 200, 40}).toRect();
         int bright = 0;
         for (int y = area.top(); y < area.bottom(); ++y)
             for (int x = area.left(); x < area.right(); ++x)
                 bright += qGray(frame.pixel(x, y)) > 128;
-        check(bright > 100, "the digits are drawn");
+        Check(bright > 100, "the digits are drawn");
     }
-    std::printf("%s\n", failures == 0 ? "all checks hold" : "some checks failed");
-    return failures == 0 ? 0 : 1;
+    return Example::Verdict();
 }
 
-#ifdef QOR_CLUSTER_RECORDER
-// Time for the recording: each frame is exactly one frame later, whatever the machine's speed.
-class FrameClock : public QAnimationDriver
-{
-public:
-    void run()
-    {
-        install();
-        // Qt stops an idle clock and restarts it on wall time: an endless animation keeps it on.
-        m_keeper.setStartValue(0);
-        m_keeper.setEndValue(1);
-        m_keeper.setDuration(1000);
-        m_keeper.setLoopCount(-1);
-        m_keeper.start();
-        step(0);
-    }
-    qint64 elapsed() const override { return m_elapsed; }
-    void step(int ms)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        advance();
-        m_elapsed += ms;
-        advance();
-    }
-
-private:
-    qint64 m_elapsed = 0;
-    QVariantAnimation m_keeper;
-};
-
-int runRecord(QQuickView& view, FrameClock& clock, const QString& file)
+int runRecord(QQuickView& view, Example::FrameClock& clock, const QString& file)
 {
     QObject* screen = view.rootObject();
     // At which frame (30 a second) what happens.
@@ -162,8 +98,6 @@ int runRecord(QQuickView& view, FrameClock& clock, const QString& file)
     std::printf("recorded %d frames to %s\n", writer.frameCount(), qPrintable(file));
     return 0;
 }
-#endif
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -177,16 +111,9 @@ int main(int argc, char* argv[])
                       QStringLiteral("file")});
     parser.process(app);
 
-#ifdef QOR_CLUSTER_RECORDER
     // Installed before the first window, which keeps the clock that is there.
-    FrameClock clock;
+    Example::FrameClock clock;
     if (parser.isSet(QStringLiteral("record"))) clock.run();
-#else
-    if (parser.isSet(QStringLiteral("record"))) {
-        std::fprintf(stderr, "this build records nothing: it needs the demo's recorder\n");
-        return 2;
-    }
-#endif
 
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral(QOR_QML_DIR));
@@ -200,10 +127,8 @@ int main(int argc, char* argv[])
         if (!QTest::qWaitForWindowExposed(&view)) return 1;
         return runCheck(view);
     }
-#ifdef QOR_CLUSTER_RECORDER
     if (parser.isSet(QStringLiteral("record")))
         return runRecord(view, clock, parser.value(QStringLiteral("record")));
-#endif
     view.rootObject()->setProperty("driving", true);
     return app.exec();
 }

@@ -15,12 +15,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QTest>
-#include <QTimer>
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -133,54 +129,14 @@ public:
     QorOdometer* reg;
 };
 
+using Example::All;
 using Example::Check;
-
-// Whether the widget's pixels hold anything darker than its background.
-bool Inked(QWidget* widget)
-{
-    const QImage image = widget->grab().toImage();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 100) return true;
-    return false;
-}
-
-// Reads what odometer shows at every turn of the event loop until its roll has settled; nothing
-// if it never does.
-std::vector<std::pair<double, QString>> Watch(QorOdometer* odometer)
-{
-    std::vector<std::pair<double, QString>> seen;
-    const bool settled = QTest::qWaitFor(
-        [&] {
-            seen.emplace_back(odometer->shownValue(), odometer->shownText());
-            return !odometer->isAnimating();
-        },
-        5000);
-    if (!settled) seen.clear();
-    return seen;
-}
-
-bool All(const std::vector<std::pair<double, QString>>& seen,
-         const std::function<bool(double)>& holds)
-{
-    for (const auto& shown : seen)
-        if (!holds(shown.first)) return false;
-    return true;
-}
-
-bool Saw(const std::vector<std::pair<double, QString>>& seen, const QString& wanted)
-{
-    for (const auto& shown : seen)
-        if (shown.second == wanted) return true;
-    return false;
-}
+using Example::Saw;
+using Example::Watch;
 
 int RunCheck(QApplication& app, Window& window)
 {
-    QTimer::singleShot(20000, &app, [] {
-        std::printf("FAILED: timed out\n");
-        std::exit(1);
-    });
+    Example::FailAfterDeadline(app);
     Check(window.distance->text() == QStringLiteral("999994"), "six places on the drum");
     Check(window.clock->text() == QStringLiteral("23:57"), "a time of day in seconds");
     Check(window.voltage->text() == QStringLiteral("12.34 V"), "two decimals on the segments");
@@ -188,7 +144,8 @@ int RunCheck(QApplication& app, Window& window)
     Check(window.reg->text() == QStringLiteral("0x00fe"), "a register in base 16");
     bool drawn = true;
     for (QorOdometer* odometer : window.all())
-        drawn = drawn && odometer->width() >= odometer->sizeHint().width() && Inked(odometer);
+        drawn = drawn && odometer->width() >= odometer->sizeHint().width() &&
+                Example::Inked(odometer->grab().toImage());
     Check(drawn, "every instrument is laid out and drawn");
     const int meterWidth = window.voltage->sizeHint().width();
 
