@@ -210,8 +210,9 @@ public:
     /// \see easingCurve()
     void setEasingCurve(const QEasingCurve& curve);
     /// What paces a roll. Eased (the default): the easing curve, over duration(). Spring: a
-    /// damped spring that runs until it settles, whatever the duration, and may overshoot; a
-    /// new value during a spring roll keeps the speed on screen. A spring ignores the stagger.
+    /// damped spring that runs until it settles, whatever the duration (one still moving after
+    /// a minute ends there), and may overshoot; a new value during a spring roll keeps the
+    /// speed on screen. A spring ignores the stagger.
     Motion motion() const;
     /// \see motion()
     void setMotion(Motion motion);

@@ -97,8 +97,9 @@ public:
     void setEasingCurve(const QEasingCurve& curve); ///< \see easingCurve()
 
     /// Eased (the default) or Spring. A spring roll runs until it settles, whatever the
-    /// duration; a new value during it keeps the speed on screen. It ignores the stagger, as a
-    /// spring has no end to fit the places' starts into.
+    /// duration (one still moving after a minute ends there); a new value during it keeps the
+    /// speed on screen, up to what the model's hold on progress (-1..2) allows. It ignores the
+    /// stagger, as a spring has no end to fit the places' starts into.
     QorRolling::Motion motion() const;
     void setMotion(QorRolling::Motion motion); ///< \see motion()
     /// The spring's pull towards the target, per second squared of a roll's progress:
