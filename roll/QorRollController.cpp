@@ -64,10 +64,9 @@ SpringState springAt(qreal seconds, qreal stiffness, qreal damping, qreal veloci
     return {1 + y, v};
 }
 
-// A spring has settled once the rolling place stands within this many lines of its target and
-// moves slower than this many lines a second: far below a pixel.
+// A spring has settled once the rolling place can swing no further than this many lines from its
+// target, with all the energy it has left: far below a pixel.
 constexpr qreal SpringRestLines = 2e-3;
-constexpr qreal SpringRestSpeed = 5e-2;
 constexpr int MaxSpringMilliseconds = 60000; // a spring barely damped still ends
 
 } // namespace
@@ -251,9 +250,9 @@ int QorRollController::Private::settleTime(const Timing& t, qreal lines) const
     lines = std::max<qreal>(std::fabs(lines), 1);
     for (int ms = 1; ms < MaxSpringMilliseconds; ++ms) {
         const SpringState s = springAt(ms / 1000.0, t.stiffness, t.damping, t.velocity);
-        if (std::fabs(1 - s.position) * lines < SpringRestLines &&
-            std::fabs(s.velocity) * lines < SpringRestSpeed)
-            return ms;
+        // The farthest it can still swing: its energy left, all turned into stretch.
+        const qreal reach = std::hypot(1 - s.position, s.velocity / std::sqrt(t.stiffness));
+        if (reach * lines < SpringRestLines) return ms;
     }
     return MaxSpringMilliseconds;
 }
