@@ -206,6 +206,18 @@ QorOdometer::QorOdometer(QWidget* parent) : QFrame(parent), d(std::make_unique<P
     connect(roll, &QorRollController::durationChanged, this, &QorOdometer::durationChanged);
     connect(roll, &QorRollController::staggerChanged, this, &QorOdometer::staggerChanged);
     connect(roll, &QorRollController::easingCurveChanged, this, &QorOdometer::easingCurveChanged);
+    connect(roll, &QorRollController::motionChanged, this, &QorOdometer::motionChanged);
+    connect(roll, &QorRollController::springStiffnessChanged, this,
+            &QorOdometer::springStiffnessChanged);
+    connect(roll, &QorRollController::springDampingChanged, this,
+            &QorOdometer::springDampingChanged);
+    connect(roll, &QorRollController::fadeDurationChanged, this, &QorOdometer::fadeDurationChanged);
+    connect(roll, &QorRollController::fadeEasingCurveChanged, this,
+            &QorOdometer::fadeEasingCurveChanged);
+    connect(roll, &QorRollController::widthDurationChanged, this,
+            &QorOdometer::widthDurationChanged);
+    connect(roll, &QorRollController::widthEasingCurveChanged, this,
+            &QorOdometer::widthEasingCurveChanged);
     connect(roll, &QorRollController::directionChanged, this, &QorOdometer::directionChanged);
     connect(roll, &QorRollController::countingChanged, this, &QorOdometer::countingChanged);
     connect(roll, &QorRollController::animatedChanged, this, &QorOdometer::animatedChanged);
@@ -366,6 +378,86 @@ QEasingCurve QorOdometer::easingCurve() const
 void QorOdometer::setEasingCurve(const QEasingCurve& curve)
 {
     d->roll.setEasingCurve(curve);
+}
+
+QorOdometer::Motion QorOdometer::motion() const
+{
+    return d->roll.motion();
+}
+
+void QorOdometer::setMotion(Motion motion)
+{
+    d->roll.setMotion(motion);
+}
+
+qreal QorOdometer::springStiffness() const
+{
+    return d->roll.springStiffness();
+}
+
+void QorOdometer::setSpringStiffness(qreal stiffness)
+{
+    d->roll.setSpringStiffness(stiffness);
+}
+
+qreal QorOdometer::springDamping() const
+{
+    return d->roll.springDamping();
+}
+
+void QorOdometer::setSpringDamping(qreal damping)
+{
+    d->roll.setSpringDamping(damping);
+}
+
+int QorOdometer::fadeDuration() const
+{
+    return d->roll.fadeDuration();
+}
+
+void QorOdometer::setFadeDuration(int milliseconds)
+{
+    d->roll.setFadeDuration(milliseconds);
+}
+
+QEasingCurve QorOdometer::fadeEasingCurve() const
+{
+    return d->roll.fadeEasingCurve();
+}
+
+void QorOdometer::setFadeEasingCurve(const QEasingCurve& curve)
+{
+    d->roll.setFadeEasingCurve(curve);
+}
+
+void QorOdometer::resetFadeEasingCurve()
+{
+    d->roll.resetFadeEasingCurve();
+}
+
+int QorOdometer::widthDuration() const
+{
+    return d->roll.widthDuration();
+}
+
+void QorOdometer::setWidthDuration(int milliseconds)
+{
+    d->roll.setWidthDuration(milliseconds);
+}
+
+QEasingCurve QorOdometer::widthEasingCurve() const
+{
+    return d->roll.widthEasingCurve();
+}
+
+void QorOdometer::setWidthEasingCurve(const QEasingCurve& curve)
+{
+    d->roll.setWidthEasingCurve(curve);
+}
+
+void QorOdometer::resetWidthEasingCurve()
+{
+    d->roll.resetWidthEasingCurve();
 }
 
 QorOdometer::Direction QorOdometer::direction() const

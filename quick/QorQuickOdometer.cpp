@@ -131,6 +131,19 @@ QorQuickOdometer::QorQuickOdometer(QQuickItem* parent)
     connect(roll, &QorRollController::durationChanged, this, &QorQuickOdometer::durationChanged);
     connect(roll, &QorRollController::staggerChanged, this, &QorQuickOdometer::staggerChanged);
     connect(roll, &QorRollController::easingCurveChanged, this, &QorQuickOdometer::easingChanged);
+    connect(roll, &QorRollController::motionChanged, this, &QorQuickOdometer::motionChanged);
+    connect(roll, &QorRollController::springStiffnessChanged, this,
+            &QorQuickOdometer::springStiffnessChanged);
+    connect(roll, &QorRollController::springDampingChanged, this,
+            &QorQuickOdometer::springDampingChanged);
+    connect(roll, &QorRollController::fadeDurationChanged, this,
+            &QorQuickOdometer::fadeDurationChanged);
+    connect(roll, &QorRollController::fadeEasingCurveChanged, this,
+            &QorQuickOdometer::fadeEasingChanged);
+    connect(roll, &QorRollController::widthDurationChanged, this,
+            &QorQuickOdometer::widthDurationChanged);
+    connect(roll, &QorRollController::widthEasingCurveChanged, this,
+            &QorQuickOdometer::widthEasingChanged);
     connect(roll, &QorRollController::directionChanged, this, &QorQuickOdometer::directionChanged);
     connect(roll, &QorRollController::countingChanged, this, &QorQuickOdometer::countingChanged);
     connect(roll, &QorRollController::animatedChanged, this, &QorQuickOdometer::animatedChanged);
@@ -277,6 +290,86 @@ int QorQuickOdometer::stagger() const
 void QorQuickOdometer::setStagger(int milliseconds)
 {
     d->roll.setStagger(milliseconds);
+}
+
+QorRolling::Motion QorQuickOdometer::motion() const
+{
+    return d->roll.motion();
+}
+
+void QorQuickOdometer::setMotion(QorRolling::Motion motion)
+{
+    d->roll.setMotion(motion);
+}
+
+qreal QorQuickOdometer::springStiffness() const
+{
+    return d->roll.springStiffness();
+}
+
+void QorQuickOdometer::setSpringStiffness(qreal stiffness)
+{
+    d->roll.setSpringStiffness(stiffness);
+}
+
+qreal QorQuickOdometer::springDamping() const
+{
+    return d->roll.springDamping();
+}
+
+void QorQuickOdometer::setSpringDamping(qreal damping)
+{
+    d->roll.setSpringDamping(damping);
+}
+
+int QorQuickOdometer::fadeDuration() const
+{
+    return d->roll.fadeDuration();
+}
+
+void QorQuickOdometer::setFadeDuration(int milliseconds)
+{
+    d->roll.setFadeDuration(milliseconds);
+}
+
+QEasingCurve QorQuickOdometer::fadeEasing() const
+{
+    return d->roll.fadeEasingCurve();
+}
+
+void QorQuickOdometer::setFadeEasing(const QEasingCurve& curve)
+{
+    d->roll.setFadeEasingCurve(curve);
+}
+
+void QorQuickOdometer::resetFadeEasing()
+{
+    d->roll.resetFadeEasingCurve();
+}
+
+int QorQuickOdometer::widthDuration() const
+{
+    return d->roll.widthDuration();
+}
+
+void QorQuickOdometer::setWidthDuration(int milliseconds)
+{
+    d->roll.setWidthDuration(milliseconds);
+}
+
+QEasingCurve QorQuickOdometer::widthEasing() const
+{
+    return d->roll.widthEasingCurve();
+}
+
+void QorQuickOdometer::setWidthEasing(const QEasingCurve& curve)
+{
+    d->roll.setWidthEasingCurve(curve);
+}
+
+void QorQuickOdometer::resetWidthEasing()
+{
+    d->roll.resetWidthEasingCurve();
 }
 
 QorRolling::Direction QorQuickOdometer::direction() const

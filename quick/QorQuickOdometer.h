@@ -31,6 +31,19 @@ class QorQuickOdometer : public QQuickItem
     Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY durationChanged FINAL)
     Q_PROPERTY(int stagger READ stagger WRITE setStagger NOTIFY staggerChanged FINAL)
     Q_PROPERTY(QEasingCurve easing READ easing WRITE setEasing NOTIFY easingChanged FINAL)
+    Q_PROPERTY(QorRolling::Motion motion READ motion WRITE setMotion NOTIFY motionChanged FINAL)
+    Q_PROPERTY(qreal springStiffness READ springStiffness WRITE setSpringStiffness NOTIFY
+                   springStiffnessChanged FINAL)
+    Q_PROPERTY(qreal springDamping READ springDamping WRITE setSpringDamping NOTIFY
+                   springDampingChanged FINAL)
+    Q_PROPERTY(
+        int fadeDuration READ fadeDuration WRITE setFadeDuration NOTIFY fadeDurationChanged FINAL)
+    Q_PROPERTY(QEasingCurve fadeEasing READ fadeEasing WRITE setFadeEasing RESET resetFadeEasing
+                   NOTIFY fadeEasingChanged FINAL)
+    Q_PROPERTY(int widthDuration READ widthDuration WRITE setWidthDuration NOTIFY
+                   widthDurationChanged FINAL)
+    Q_PROPERTY(QEasingCurve widthEasing READ widthEasing WRITE setWidthEasing RESET resetWidthEasing
+                   NOTIFY widthEasingChanged FINAL)
     Q_PROPERTY(QorRolling::Direction direction READ direction WRITE setDirection NOTIFY
                    directionChanged FINAL)
     Q_PROPERTY(bool counting READ isCounting WRITE setCounting NOTIFY countingChanged FINAL)
@@ -99,6 +112,22 @@ public:
     void setStagger(int milliseconds);
     QEasingCurve easing() const;
     void setEasing(const QEasingCurve& easing);
+    QorRolling::Motion motion() const;
+    void setMotion(QorRolling::Motion motion);
+    qreal springStiffness() const;
+    void setSpringStiffness(qreal stiffness);
+    qreal springDamping() const;
+    void setSpringDamping(qreal damping);
+    int fadeDuration() const;
+    void setFadeDuration(int milliseconds);
+    QEasingCurve fadeEasing() const;
+    void setFadeEasing(const QEasingCurve& curve);
+    void resetFadeEasing();
+    int widthDuration() const;
+    void setWidthDuration(int milliseconds);
+    QEasingCurve widthEasing() const;
+    void setWidthEasing(const QEasingCurve& curve);
+    void resetWidthEasing();
     QorRolling::Direction direction() const;
     void setDirection(QorRolling::Direction direction);
     bool isCounting() const;
@@ -144,6 +173,13 @@ Q_SIGNALS:
     void durationChanged(int milliseconds);
     void staggerChanged(int milliseconds);
     void easingChanged(const QEasingCurve& easing);
+    void motionChanged(QorRolling::Motion motion);
+    void springStiffnessChanged(qreal stiffness);
+    void springDampingChanged(qreal damping);
+    void fadeDurationChanged(int milliseconds);
+    void fadeEasingChanged(const QEasingCurve& curve);
+    void widthDurationChanged(int milliseconds);
+    void widthEasingChanged(const QEasingCurve& curve);
     void directionChanged(QorRolling::Direction direction);
     void countingChanged(bool counting);
     void animatedChanged(bool animated);

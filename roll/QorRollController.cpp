@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -26,6 +27,48 @@ QByteArray full(double value)
     return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
+// A spring's progress towards 1 and its rate per second, from 0 at a rate of velocity, after
+// seconds: the damped oscillator's own solution, so that any frame rate sees the same roll.
+struct SpringState
+{
+    qreal position = 1;
+    qreal velocity = 0;
+};
+
+SpringState springAt(qreal seconds, qreal stiffness, qreal damping, qreal velocity)
+{
+    const qreal y0 = -1; // from the target
+    const qreal a = damping / 2;
+    const qreal w0 = std::sqrt(stiffness);
+    const qreal t = seconds;
+    qreal y = 0, v = 0;
+    if (std::fabs(a - w0) < 1e-9 * w0) { // critically damped
+        const qreal b = velocity + a * y0;
+        const qreal e = std::exp(-a * t);
+        y = e * (y0 + b * t);
+        v = e * (velocity - a * b * t);
+    } else if (a < w0) {
+        const qreal wd = std::sqrt(w0 * w0 - a * a);
+        const qreal b = (velocity + a * y0) / wd;
+        const qreal e = std::exp(-a * t);
+        const qreal c = std::cos(wd * t), s = std::sin(wd * t);
+        y = e * (y0 * c + b * s);
+        v = e * (velocity * c - (a * b + y0 * wd) * s);
+    } else {
+        const qreal root = std::sqrt(a * a - w0 * w0);
+        const qreal r1 = -a + root, r2 = -a - root;
+        const qreal c1 = (velocity - r2 * y0) / (r1 - r2), c2 = y0 - c1;
+        y = c1 * std::exp(r1 * t) + c2 * std::exp(r2 * t);
+        v = r1 * c1 * std::exp(r1 * t) + r2 * c2 * std::exp(r2 * t);
+    }
+    return {1 + y, v};
+}
+
+// A spring has settled once the rolling place can swing no further than this many lines from its
+// target, with all the energy it has left: far below a pixel.
+constexpr qreal SpringRestLines = 2e-3;
+constexpr int MaxSpringMilliseconds = 60000; // a spring barely damped still ends
+
 } // namespace
 
 class QorRollController::Private
@@ -38,9 +81,37 @@ public:
 
     enum class Start { None, Rolling, Stopped };
 
-    // The animation's value: the eased progress, or the linear time of a staggered roll.
-    qreal progress() const { return animating ? animation->currentValue().toReal() : 1; }
+    // The pace of the roll under way, fixed at its start as the properties stood.
+    struct Timing
+    {
+        bool spring = false;
+        int spin = 0; // ms: the duration, or the time a spring takes to settle
+        QEasingCurve spinEasing;
+        qreal stiffness = 0, damping = 0;
+        qreal velocity = 0;      // of a spring's progress at the start, per second
+        bool fadeFollows = true; // the fade goes with each place's spin
+        int fade = 0;
+        QEasingCurve fadeEasing;
+        bool widthFollows = true;
+        int width = 0;
+        QEasingCurve widthEasing;
+    };
+
     bool staggered() const { return staggering.delay > 0; }
+    qreal elapsed() const { return animation->currentTime(); }
+    // The spin of place (-1: the whole roll) of the roll under way, ms into it.
+    qreal spinAt(qreal ms, int place) const;
+    // The three progresses ms into the roll under way, without a stagger.
+    QorRoll::Progress progressAt(qreal ms) const;
+    // Asks the roll under way about the moment on screen: ask(progress) without a stagger,
+    // ask(time, stagger) or ask(progress, stagger) with one.
+    template <typename Ask> auto atNow(Ask ask) const;
+    // How the next roll runs, from the properties; velocity is set by rollTo().
+    Timing timing() const;
+    // Lines a second that place turns on screen now.
+    qreal speedNow(int place) const;
+    // The ms a spring takes from rest to settle, for a roll whose rolling place turns lines.
+    int settleTime(const Timing& t, qreal lines) const;
     bool mayMove() const
     {
         return animated && duration > 0 && !ReducedMotion() && face->rollMayMove();
@@ -48,6 +119,8 @@ public:
     // The name of a property as the face's users write it, for a warning.
     QByteArray where(const char* property) const;
     void refuse(const char* property, const QByteArray& what, const QByteArray& kept) const;
+    // A separate duration is -1 (the spin's) or 0 or more; true when milliseconds is neither.
+    bool refuseDuration(const char* property, const char* name, int milliseconds, int kept) const;
     Start rollTo(double target);
     // The target at rest in the current format, at once; true if a roll was cut short.
     bool reformat();
@@ -74,7 +147,15 @@ public:
     int duration = 600;
     int stagger = 0;
     QorRoll::Stagger staggering; // of the roll under way: a delay of 0 when it is not staggered
+    Timing running;              // of the roll under way
     QEasingCurve easing{QEasingCurve::OutCubic};
+    QorRolling::Motion motion = QorRolling::Eased;
+    qreal stiffness = 200;
+    qreal damping = 20;
+    int fadeDuration = -1;
+    int widthDuration = -1;
+    std::optional<QEasingCurve> fadeEasing; // unset: the easing curve's
+    std::optional<QEasingCurve> widthEasing;
     QorRolling::Direction direction = QorRolling::Auto;
     int reservedDigitCount = 0;
     // The target with reservedDigitCount places, kept between frames: rebuilt once it is stale.
@@ -102,6 +183,91 @@ void QorRollController::Private::refuse(const char* property, const QByteArray& 
     qWarning("%s: %s; %s", where(property).constData(), what.constData(), kept.constData());
 }
 
+qreal QorRollController::Private::spinAt(qreal ms, int place) const
+{
+    if (running.spring)
+        return springAt(ms / 1000, running.stiffness, running.damping, running.velocity).position;
+    const qreal time = running.spin > 0 ? std::min<qreal>(ms / running.spin, 1) : 1;
+    return staggered() ? roll.placeProgress(place, time, staggering)
+                       : running.spinEasing.valueForProgress(time);
+}
+
+QorRoll::Progress QorRollController::Private::progressAt(qreal ms) const
+{
+    const auto own = [ms](int duration, const QEasingCurve& curve) {
+        return duration > 0 ? curve.valueForProgress(std::min<qreal>(ms / duration, 1)) : 1;
+    };
+    const qreal spin = spinAt(ms, -1);
+    return {spin, running.fadeFollows ? spin : own(running.fade, running.fadeEasing),
+            running.widthFollows ? spin : own(running.width, running.widthEasing)};
+}
+
+template <typename Ask> auto QorRollController::Private::atNow(Ask ask) const
+{
+    if (!animating) return ask(QorRoll::Progress{});
+    const qreal ms = elapsed();
+    if (!staggered()) return ask(progressAt(ms));
+    // A staggered roll runs on linear time; the model eases each place's own part of it.
+    const qreal time = std::min<qreal>(ms / running.spin, 1);
+    if (running.fadeFollows && running.widthFollows) return ask(time, staggering);
+    QorRoll::Progress whole = progressAt(ms);
+    whole.spin = time;
+    return ask(whole, staggering);
+}
+
+QorRollController::Private::Timing QorRollController::Private::timing() const
+{
+    Timing t;
+    t.spring = motion == QorRolling::Spring;
+    t.spin = duration;
+    t.spinEasing = easing;
+    t.stiffness = stiffness;
+    t.damping = damping;
+    // A counting roll brings its places in and out with its count, on the spin's time.
+    t.fadeFollows = counting || (fadeDuration < 0 && !fadeEasing);
+    t.fadeEasing = fadeEasing.value_or(easing);
+    t.fade = fadeDuration;
+    t.widthFollows = counting || (widthDuration < 0 && !widthEasing);
+    t.widthEasing = widthEasing.value_or(easing);
+    t.width = widthDuration;
+    return t;
+}
+
+qreal QorRollController::Private::speedNow(int place) const
+{
+    if (!animating || place < 0) return 0;
+    const qreal ms = elapsed();
+    if (running.spring)
+        return roll.travel(place) *
+               springAt(ms / 1000, running.stiffness, running.damping, running.velocity).velocity;
+    // Over the millisecond around now, or from the start.
+    const qreal from = std::max<qreal>(ms - 0.5, 0), to = ms + 0.5;
+    return roll.travel(place) * (spinAt(to, place) - spinAt(from, place)) / (to - from) * 1000;
+}
+
+int QorRollController::Private::settleTime(const Timing& t, qreal lines) const
+{
+    lines = std::max<qreal>(std::fabs(lines), 1);
+    for (int ms = 1; ms < MaxSpringMilliseconds; ++ms) {
+        const SpringState s = springAt(ms / 1000.0, t.stiffness, t.damping, t.velocity);
+        // The farthest it can still swing: its energy left, all turned into stretch.
+        const qreal reach = std::hypot(1 - s.position, s.velocity / std::sqrt(t.stiffness));
+        if (reach * lines < SpringRestLines) return ms;
+    }
+    return MaxSpringMilliseconds;
+}
+
+bool QorRollController::Private::refuseDuration(const char* property, const char* name,
+                                                int milliseconds, int kept) const
+{
+    if (milliseconds >= -1) return false;
+    refuse(property,
+           QByteArray::number(milliseconds) +
+               " ms is below -1 (-1 keeps the spin's time, 0 or more its own)",
+           QByteArray("the ") + name + " duration stays " + QByteArray::number(kept) + " ms");
+    return true;
+}
+
 QorRollController::Private::Start QorRollController::Private::rollTo(double target)
 {
     if (!mayMove()) {
@@ -110,13 +276,28 @@ QorRollController::Private::Start QorRollController::Private::rollTo(double targ
         return wasAnimating ? Start::Stopped : Start::None;
     }
     const QorRoll::Options options{direction, counting};
-    roll = staggered() ? roll.rollTo(target, progress(), staggering, options)
-                       : roll.rollTo(target, progress(), options);
+    const QorRoll next = atNow([this, target, &options](const auto&... at) {
+        return roll.rollTo(target, at..., options);
+    });
+    Timing t = timing();
+    if (t.spring) {
+        // The speed on screen carries over: the rolling place's lines a second, in the new
+        // roll's progress.
+        const int place = next.rollingPlace();
+        const qreal travel = next.travel(place);
+        t.velocity = travel != 0 ? speedNow(place) / travel : 0;
+        t.spin = settleTime(t, travel);
+    }
+    roll = next;
     text = roll.text().toString();
-    // A staggered roll runs on linear time; the model eases each place's own part of it.
-    staggering = {counting ? 0 : qreal(stagger) / duration, easing};
-    animation->setDuration(duration);
-    animation->setEasingCurve(staggered() ? QEasingCurve(QEasingCurve::Linear) : easing);
+    // A spring has no end time to fit the places' starts into.
+    staggering = {counting || t.spring ? 0 : qreal(stagger) / duration, easing};
+    const auto own = [&t](bool follows, int ms) { return follows ? 0 : ms < 0 ? t.spin : ms; };
+    t.fade = own(t.fadeFollows, t.fade);
+    t.width = own(t.widthFollows, t.width);
+    running = t;
+    // The animation keeps the time of the whole roll, which lasts as long as its longest motion.
+    animation->setDuration(std::max({t.spin, t.fade, t.width}));
     if (animating) {
         // The new roll starts from the picture on screen: the next tick repaints, not this.
         restarting = true;
@@ -158,6 +339,7 @@ void QorRollController::Private::stopAt(const QorRoll& rest)
     animating = false;
     animation->stop();
     staggering = {};
+    running = {};
     roll = rest;
     text = roll.text().toString();
     face->rollRepaint();
@@ -201,6 +383,7 @@ QorRollController::QorRollController(Face* face, const char* owner, Naming namin
         if (!d->animating) return; // stopped by us, not run out
         d->animating = false;
         d->staggering = {};
+        d->running = {};
         d->face->rollRepaint();
         d->face->rollWidthChanged();
         d->face->rollAnnounce();
@@ -436,14 +619,12 @@ void QorRollController::setReservedDigitCount(int count)
 
 QString QorRollController::shownText() const
 {
-    return d->staggered() ? d->roll.shownText(d->progress(), d->staggering)
-                          : d->roll.shownText(d->progress());
+    return d->atNow([this](const auto&... at) { return d->roll.shownText(at...); });
 }
 
 double QorRollController::shownValue() const
 {
-    return d->staggered() ? d->roll.shownValue(d->progress(), d->staggering)
-                          : d->roll.shownValue(d->progress());
+    return d->atNow([this](const auto&... at) { return d->roll.shownValue(at...); });
 }
 
 QString QorRollController::text() const
@@ -498,7 +679,134 @@ void QorRollController::setEasingCurve(const QEasingCurve& curve)
 {
     if (curve == d->easing) return;
     d->easing = curve;
+    const QPointer<QorRollController> alive(this);
     Q_EMIT easingCurveChanged(curve);
+    // The fade and the reflow follow it until they have a pace of their own.
+    if (alive && !d->fadeEasing) Q_EMIT fadeEasingCurveChanged(curve);
+    if (alive && !d->widthEasing) Q_EMIT widthEasingCurveChanged(curve);
+}
+
+QorRolling::Motion QorRollController::motion() const
+{
+    return d->motion;
+}
+
+void QorRollController::setMotion(QorRolling::Motion motion)
+{
+    if (motion < QorRolling::Eased || motion > QorRolling::Spring) {
+        d->refuse("motion", QByteArray::number(int(motion)) + " is no motion (Eased or Spring)",
+                  "the motion stays " + QByteArray::number(int(d->motion)));
+        return;
+    }
+    if (motion == d->motion) return;
+    d->motion = motion;
+    Q_EMIT motionChanged(motion);
+}
+
+qreal QorRollController::springStiffness() const
+{
+    return d->stiffness;
+}
+
+void QorRollController::setSpringStiffness(qreal stiffness)
+{
+    if (!(stiffness >= MinSpringStiffness && stiffness <= MaxSpringStiffness)) {
+        d->refuse("springStiffness",
+                  full(stiffness) + " is outside " + full(MinSpringStiffness) + ".." +
+                      full(MaxSpringStiffness),
+                  "the spring stiffness stays " + full(d->stiffness));
+        return;
+    }
+    if (stiffness == d->stiffness) return;
+    d->stiffness = stiffness;
+    Q_EMIT springStiffnessChanged(stiffness);
+}
+
+qreal QorRollController::springDamping() const
+{
+    return d->damping;
+}
+
+void QorRollController::setSpringDamping(qreal damping)
+{
+    if (!(damping >= MinSpringDamping && damping <= MaxSpringDamping)) {
+        d->refuse("springDamping",
+                  full(damping) + " is outside " + full(MinSpringDamping) + ".." +
+                      full(MaxSpringDamping),
+                  "the spring damping stays " + full(d->damping));
+        return;
+    }
+    if (damping == d->damping) return;
+    d->damping = damping;
+    Q_EMIT springDampingChanged(damping);
+}
+
+int QorRollController::fadeDuration() const
+{
+    return d->fadeDuration;
+}
+
+void QorRollController::setFadeDuration(int milliseconds)
+{
+    if (d->refuseDuration("fadeDuration", "fade", milliseconds, d->fadeDuration)) return;
+    if (milliseconds == d->fadeDuration) return;
+    d->fadeDuration = milliseconds;
+    Q_EMIT fadeDurationChanged(milliseconds);
+}
+
+QEasingCurve QorRollController::fadeEasingCurve() const
+{
+    return d->fadeEasing.value_or(d->easing);
+}
+
+void QorRollController::setFadeEasingCurve(const QEasingCurve& curve)
+{
+    if (d->fadeEasing == curve) return;
+    const QEasingCurve before = fadeEasingCurve();
+    d->fadeEasing = curve;
+    if (curve != before) Q_EMIT fadeEasingCurveChanged(curve);
+}
+
+void QorRollController::resetFadeEasingCurve()
+{
+    if (!d->fadeEasing) return;
+    const QEasingCurve before = fadeEasingCurve();
+    d->fadeEasing.reset();
+    if (d->easing != before) Q_EMIT fadeEasingCurveChanged(d->easing);
+}
+
+int QorRollController::widthDuration() const
+{
+    return d->widthDuration;
+}
+
+void QorRollController::setWidthDuration(int milliseconds)
+{
+    if (d->refuseDuration("widthDuration", "width", milliseconds, d->widthDuration)) return;
+    if (milliseconds == d->widthDuration) return;
+    d->widthDuration = milliseconds;
+    Q_EMIT widthDurationChanged(milliseconds);
+}
+
+QEasingCurve QorRollController::widthEasingCurve() const
+{
+    return d->widthEasing.value_or(d->easing);
+}
+
+void QorRollController::setWidthEasingCurve(const QEasingCurve& curve)
+{
+    if (d->widthEasing == curve) return;
+    const QEasingCurve before = widthEasingCurve();
+    d->widthEasing = curve;
+    if (curve != before) Q_EMIT widthEasingCurveChanged(curve);
+}
+
+void QorRollController::resetWidthEasingCurve()
+{
+    if (!d->widthEasing) return;
+    const QEasingCurve before = widthEasingCurve();
+    d->widthEasing.reset();
+    if (d->easing != before) Q_EMIT widthEasingCurveChanged(d->easing);
 }
 
 QorRolling::Direction QorRollController::direction() const
@@ -620,10 +928,7 @@ void QorRollController::motionPermissionChanged()
 
 void QorRollController::frame(QVector<QorRollColumn>& columns) const
 {
-    if (d->staggered())
-        d->roll.frame(d->progress(), d->staggering, columns);
-    else
-        d->roll.frame(d->progress(), columns);
+    d->atNow([this, &columns](const auto&... at) { d->roll.frame(at..., columns); });
 }
 
 const QVector<QorRollColumn>& QorRollController::reservedFrame() const

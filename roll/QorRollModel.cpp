@@ -189,6 +189,17 @@ qreal sanitizedProgress(qreal progress)
     return std::isnan(progress) ? 1 : std::clamp<qreal>(progress, -1, 2);
 }
 
+QorRoll::Progress sanitizedProgress(const QorRoll::Progress& progress)
+{
+    return {sanitizedProgress(progress.spin), sanitizedProgress(progress.fade),
+            sanitizedProgress(progress.width)};
+}
+
+bool atEnd(const QorRoll::Progress& p)
+{
+    return p.spin == 1 && p.fade == 1 && p.width == 1;
+}
+
 int clampedBase(const QorNumberFormat& format)
 {
     return std::clamp(format.integerBase, QorNumberFormat::MinIntegerBase,
@@ -545,12 +556,19 @@ struct QorRoll::Data
     QVector<Path> paths;  // empty at rest
     int places = 0;       // count places that counting turns
 
-    // Calls shown(cell) for each position shown at t, in reading order, building no list.
-    template <typename Shown> void forEachCellAt(qreal t, Shown&& shown) const;
-    // As forEachCellAt(), each place at its own progress under stagger.
+    // Calls shown(cell) for each position shown at p (sanitized), in reading order, building
+    // no list.
+    template <typename Shown> void forEachCellAt(const Progress& p, Shown&& shown) const;
+    template <typename Shown> void forEachCellAt(qreal t, Shown&& shown) const
+    {
+        forEachCellAt(Progress{t, t, t}, shown);
+    }
+    // As forEachCellAt(), each place spinning at its own progress under stagger; its fade and
+    // width follow its spin, or whole's where given.
     template <typename Shown>
-    void forEachCellAt(qreal time, const Stagger& stagger, Shown&& shown) const;
-    QVector<Cell> cellsAt(qreal t) const;
+    void forEachCellAt(qreal time, const Stagger& stagger, const Progress* whole,
+                       Shown&& shown) const;
+    QVector<Cell> cellsAt(const Progress& p) const;
     // The columns that draw cell, added to columns.
     void appendColumns(const Cell& cell, QVector<QorRollColumn>& columns) const;
     // The place that paces key under a stagger: -1 for the sign, the point and the affixes.
@@ -560,12 +578,15 @@ struct QorRoll::Data
     // A roll to value from start, the cells on screen, and countNow, the count they show.
     QorRoll rollFrom(const QVector<Cell>& start, Real countNow, double value,
                      const Options& options) const;
+    // A roll to value from the cells on screen at timeNow under stagger.
+    QorRoll rollFrom(qreal timeNow, const Stagger& stagger, const Progress* whole, double value,
+                     const Options& options) const;
     Real countAt(qreal t) const;
     void addCountingOffsets();
 
 private:
     // Where a path stands at t when it rolls on its own, not as one counter.
-    static Cell cellOf(const Path& path, qreal t);
+    static Cell cellOf(const Path& path, const Progress& p);
     void turnCounter(Real count, Wheels& wheels) const;
     qreal counterWidth(const Key& key, const Path& path, Real count, const Wheels& wheels) const;
     Real counterPos(const Key& key, const Wheels& wheels) const;
@@ -653,14 +674,15 @@ void QorRoll::Data::addCountingOffsets()
     }
 }
 
-template <typename Shown> void QorRoll::Data::forEachCellAt(qreal t, Shown&& shown) const
+template <typename Shown> void QorRoll::Data::forEachCellAt(const Progress& p, Shown&& shown) const
 {
-    if (paths.isEmpty() || t == 1) {
+    const qreal t = p.spin;
+    if (paths.isEmpty() || atEnd(p)) {
         for (const Cell& cell : target)
             shown(cell);
         return;
     }
-    if (t == 0) {
+    if (t == 0 && p.fade == 0 && p.width == 0) {
         for (const Path& path : paths)
             if (path.from.width > 0 || path.from.opacity > 0) shown(path.from);
         return;
@@ -681,18 +703,19 @@ template <typename Shown> void QorRoll::Data::forEachCellAt(qreal t, Shown&& sho
                 cell.down = (countTo - countFrom) * (count < 0 ? -1 : 1) < 0;
             }
         } else {
-            cell = cellOf(path, t);
+            cell = cellOf(path, p);
         }
         if (cell.width > 0 || cell.opacity > 0) shown(cell);
     }
 }
 
-Cell QorRoll::Data::cellOf(const Path& path, qreal t)
+Cell QorRoll::Data::cellOf(const Path& path, const Progress& p)
 {
+    const qreal t = p.spin;
     Cell cell = path.to;
     cell.glyph = t < 0.5 ? path.from.glyph : path.to.glyph;
-    cell.width = clamp01((1 - t) * path.from.width + t * path.to.width);
-    cell.opacity = clamp01((1 - t) * path.from.opacity + t * path.to.opacity);
+    cell.width = clamp01((1 - p.width) * path.from.width + p.width * path.to.width);
+    cell.opacity = clamp01((1 - p.fade) * path.from.opacity + p.fade * path.to.opacity);
     cell.pos = (1 - static_cast<Real>(t)) * path.from.pos + static_cast<Real>(t) * path.to.pos;
     cell.down = path.to.pos < path.from.pos;
     return cell;
@@ -721,26 +744,32 @@ qreal QorRoll::Data::progressOf(int place, qreal time, qreal step, const QEasing
 }
 
 template <typename Shown>
-void QorRoll::Data::forEachCellAt(qreal time, const Stagger& stagger, Shown&& shown) const
+void QorRoll::Data::forEachCellAt(qreal time, const Stagger& stagger, const Progress* whole,
+                                  Shown&& shown) const
 {
     const qreal step = staggerStep(stagger);
     if (std::isnan(time) || time >= 1 || counting || step == 0) {
-        const qreal t = std::isnan(time) || time >= 1 ? 1 : time;
-        forEachCellAt(progressOf(-1, t, 0, stagger.easing), shown);
+        const qreal t = progressOf(-1, std::isnan(time) || time >= 1 ? 1 : time, 0, stagger.easing);
+        forEachCellAt(whole ? sanitizedProgress(Progress{t, whole->fade, whole->width})
+                            : Progress{t, t, t},
+                      shown);
         return;
     }
+    const Progress own = whole ? sanitizedProgress(*whole) : Progress{};
     for (const Path& path : paths) {
-        const Cell cell = cellOf(path, progressOf(placeOf(path.key), time, step, stagger.easing));
+        const qreal t = progressOf(placeOf(path.key), time, step, stagger.easing);
+        const Cell cell =
+            cellOf(path, whole ? Progress{t, own.fade, own.width} : Progress{t, t, t});
         if (cell.width > 0 || cell.opacity > 0) shown(cell);
     }
 }
 
-QVector<Cell> QorRoll::Data::cellsAt(qreal t) const
+QVector<Cell> QorRoll::Data::cellsAt(const Progress& p) const
 {
-    if (paths.isEmpty() || t == 1) return target; // shared, not copied
+    if (paths.isEmpty() || atEnd(p)) return target; // shared, not copied
     QVector<Cell> cells;
     cells.reserve(paths.size());
-    forEachCellAt(t, [&cells](const Cell& cell) { cells.append(cell); });
+    forEachCellAt(p, [&cells](const Cell& cell) { cells.append(cell); });
     return cells;
 }
 
@@ -770,18 +799,35 @@ QorRoll QorRoll::settled(double value, const QorNumberFormat& format)
 
 QorRoll QorRoll::rollTo(double value, qreal progressNow, const Options& options) const
 {
-    const qreal now = sanitizedProgress(progressNow);
-    return d->rollFrom(d->cellsAt(now), d->countAt(now), value, options);
+    return rollTo(value, Progress{progressNow, progressNow, progressNow}, options);
+}
+
+QorRoll QorRoll::rollTo(double value, const Progress& progressNow, const Options& options) const
+{
+    const Progress now = sanitizedProgress(progressNow);
+    return d->rollFrom(d->cellsAt(now), d->countAt(now.spin), value, options);
+}
+
+QorRoll QorRoll::Data::rollFrom(qreal timeNow, const Stagger& stagger, const Progress* whole,
+                                double value, const Options& options) const
+{
+    QVector<Cell> start;
+    start.reserve(paths.size());
+    forEachCellAt(timeNow, stagger, whole, [&start](const Cell& cell) { start.append(cell); });
+    const qreal all = progressOf(-1, std::isnan(timeNow) ? 1 : timeNow, 0, stagger.easing);
+    return rollFrom(start, countAt(all), value, options);
 }
 
 QorRoll QorRoll::rollTo(double value, qreal timeNow, const Stagger& stagger,
                         const Options& options) const
 {
-    QVector<Cell> start;
-    start.reserve(d->paths.size());
-    d->forEachCellAt(timeNow, stagger, [&start](const Cell& cell) { start.append(cell); });
-    const qreal whole = d->progressOf(-1, std::isnan(timeNow) ? 1 : timeNow, 0, stagger.easing);
-    return d->rollFrom(start, d->countAt(whole), value, options);
+    return d->rollFrom(timeNow, stagger, nullptr, value, options);
+}
+
+QorRoll QorRoll::rollTo(double value, const Progress& now, const Stagger& stagger,
+                        const Options& options) const
+{
+    return d->rollFrom(now.spin, stagger, &now, value, options);
 }
 
 QorRoll QorRoll::Data::rollFrom(const QVector<Cell>& start, Real countNow, double value,
@@ -932,6 +978,18 @@ void QorRoll::Data::appendColumns(const Cell& cell, QVector<QorRollColumn>& colu
 
 void QorRoll::frame(qreal progress, QVector<QorRollColumn>& columns) const
 {
+    frame(Progress{progress, progress, progress}, columns);
+}
+
+QVector<QorRollColumn> QorRoll::frame(const Progress& progress) const
+{
+    QVector<QorRollColumn> columns;
+    frame(progress, columns);
+    return columns;
+}
+
+void QorRoll::frame(const Progress& progress, QVector<QorRollColumn>& columns) const
+{
     columns.clear(); // keeps the capacity of a list that no one else shares
     d->forEachCellAt(sanitizedProgress(progress),
                      [this, &columns](const Cell& cell) { d->appendColumns(cell, columns); });
@@ -940,7 +998,15 @@ void QorRoll::frame(qreal progress, QVector<QorRollColumn>& columns) const
 void QorRoll::frame(qreal time, const Stagger& stagger, QVector<QorRollColumn>& columns) const
 {
     columns.clear();
-    d->forEachCellAt(time, stagger,
+    d->forEachCellAt(time, stagger, nullptr,
+                     [this, &columns](const Cell& cell) { d->appendColumns(cell, columns); });
+}
+
+void QorRoll::frame(const Progress& progress, const Stagger& stagger,
+                    QVector<QorRollColumn>& columns) const
+{
+    columns.clear();
+    d->forEachCellAt(progress.spin, stagger, &progress,
                      [this, &columns](const Cell& cell) { d->appendColumns(cell, columns); });
 }
 
@@ -1004,30 +1070,75 @@ template <typename Data, typename Walk> double readValue(const Data& d, Walk wal
 
 QString QorRoll::shownText(qreal progress) const
 {
-    const qreal t = sanitizedProgress(progress);
-    if (d->paths.isEmpty() || t == 1) return d->text.toString();
-    return readText(*d, [this, t](auto shown) { d->forEachCellAt(t, shown); });
+    return shownText(Progress{progress, progress, progress});
+}
+
+QString QorRoll::shownText(const Progress& progress) const
+{
+    const Progress p = sanitizedProgress(progress);
+    if (d->paths.isEmpty() || atEnd(p)) return d->text.toString();
+    return readText(*d, [this, &p](auto shown) { d->forEachCellAt(p, shown); });
 }
 
 QString QorRoll::shownText(qreal time, const Stagger& stagger) const
 {
     if (d->paths.isEmpty() || !(time < 1)) return d->text.toString();
-    return readText(*d,
-                    [this, time, &stagger](auto shown) { d->forEachCellAt(time, stagger, shown); });
+    return readText(*d, [this, time, &stagger](auto shown) {
+        d->forEachCellAt(time, stagger, nullptr, shown);
+    });
+}
+
+QString QorRoll::shownText(const Progress& progress, const Stagger& stagger) const
+{
+    if (d->paths.isEmpty() || atEnd(sanitizedProgress(progress))) return d->text.toString();
+    return readText(*d, [this, &progress, &stagger](auto shown) {
+        d->forEachCellAt(progress.spin, stagger, &progress, shown);
+    });
 }
 
 double QorRoll::shownValue(qreal progress) const
 {
-    const qreal t = sanitizedProgress(progress);
-    if (d->paths.isEmpty() || t == 1) return d->value;
-    return readValue(*d, [this, t](auto shown) { d->forEachCellAt(t, shown); });
+    return shownValue(Progress{progress, progress, progress});
+}
+
+double QorRoll::shownValue(const Progress& progress) const
+{
+    const Progress p = sanitizedProgress(progress);
+    if (d->paths.isEmpty() || atEnd(p)) return d->value;
+    return readValue(*d, [this, &p](auto shown) { d->forEachCellAt(p, shown); });
 }
 
 double QorRoll::shownValue(qreal time, const Stagger& stagger) const
 {
     if (d->paths.isEmpty() || !(time < 1)) return d->value;
-    return readValue(
-        *d, [this, time, &stagger](auto shown) { d->forEachCellAt(time, stagger, shown); });
+    return readValue(*d, [this, time, &stagger](auto shown) {
+        d->forEachCellAt(time, stagger, nullptr, shown);
+    });
+}
+
+double QorRoll::shownValue(const Progress& progress, const Stagger& stagger) const
+{
+    if (d->paths.isEmpty() || atEnd(sanitizedProgress(progress))) return d->value;
+    return readValue(*d, [this, &progress, &stagger](auto shown) {
+        d->forEachCellAt(progress.spin, stagger, &progress, shown);
+    });
+}
+
+int QorRoll::rollingPlace() const
+{
+    for (int place = 0; place < d->places; ++place)
+        if (travel(place) != 0) return place;
+    return -1;
+}
+
+qreal QorRoll::travel(int place) const
+{
+    if (place < 0 || place >= d->places) return 0;
+    if (d->counting) return static_cast<qreal>((d->countTo - d->countFrom) / d->weights[place]);
+    for (const Path& path : d->paths)
+        if (path.key.isDigit() && d->placeOf(path.key) == place)
+            return static_cast<qreal>(path.to.pos - path.from.pos);
+    return 0;
 }
 
 double QorRoll::value() const

@@ -158,6 +158,13 @@ TEST_F(DesignerPlugin, ShowsTheOdometersProperties)
     const QMetaProperty face = meta->property(meta->indexOfProperty("face"));
     EXPECT_TRUE(face.isEnumType());
     EXPECT_STREQ(face.enumerator().valueToKey(QorOdometer::SplitFlap), "SplitFlap");
+    // The motion's numbers and its enum; its easing curves, as easingCurve, have no editor.
+    for (const char* name :
+         {"motion", "springStiffness", "springDamping", "fadeDuration", "widthDuration"})
+        EXPECT_TRUE(meta->property(meta->indexOfProperty(name)).isDesignable()) << name;
+    const QMetaProperty motion = meta->property(meta->indexOfProperty("motion"));
+    EXPECT_TRUE(motion.isEnumType());
+    EXPECT_STREQ(motion.enumerator().valueToKey(QorOdometer::Spring), "Spring");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -233,6 +233,13 @@ TEST_F(OdometerTest, EachSetterNotifiesOnceAndOnlyOnChange)
         {QStringLiteral("timeFormat"), QStringLiteral("mm:ss")},
         {QStringLiteral("wrapping"), true},
         {QStringLiteral("reservedDigitCount"), 4},
+        {QStringLiteral("motion"), QVariant::fromValue(QorOdometer::Spring)},
+        {QStringLiteral("springStiffness"), 320.0},
+        {QStringLiteral("springDamping"), 14.5},
+        {QStringLiteral("fadeDuration"), 150},
+        {QStringLiteral("fadeEasingCurve"), QEasingCurve(QEasingCurve::InQuad)},
+        {QStringLiteral("widthDuration"), 0},
+        {QStringLiteral("widthEasingCurve"), QEasingCurve(QEasingCurve::OutBack)},
     };
     const QMetaObject* meta = odometer.metaObject();
     int covered = 0;

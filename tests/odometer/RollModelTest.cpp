@@ -519,4 +519,122 @@ TEST(Roll, StaggeredRollTakesOverFromTheScreen)
     EXPECT_EQ(next.shownText(0, stagger), roll.shownText(0.35, stagger));
 }
 
+// Each motion keeps its own progress: a place that enters or leaves takes its width from the
+// reflow and its opacity from the fade, while the digits spin on their own.
+struct SeparateCase
+{
+    const char* name;
+    double from, to;
+    QorRoll::Progress progress;
+    qreal tensWidth, tensOpacity; // of the place that enters or leaves
+    double units;                 // the last place's reading
+};
+
+class RollSeparate : public ::testing::TestWithParam<SeparateCase>
+{
+};
+
+TEST_P(RollSeparate, PacesWidthAndFadeApartFromTheSpin)
+{
+    const SeparateCase& row = GetParam();
+    const QorRoll roll = QorRoll::settled(row.from, {}).rollTo(row.to, 1, Options{});
+    const QVector<QorRollColumn> columns = roll.frame(row.progress);
+    ASSERT_EQ(columns.size(), 2) << describe(columns);
+    EXPECT_DOUBLE_EQ(columns[0].width, row.tensWidth) << describe(columns);
+    EXPECT_DOUBLE_EQ(columns[0].opacity, row.tensOpacity) << describe(columns);
+    EXPECT_NEAR(columns[1].glyph.digitValue() + columns[1].roll, row.units, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Progresses, RollSeparate,
+    ::testing::Values(
+        // 5 to 17: the tens enter while the units turn 5 to 7.
+        SeparateCase{"EnteringAllTogether", 5, 17, {0.5, 0.5, 0.5}, 0.5, 0.5, 6},
+        SeparateCase{"EnteringWidthFirst", 5, 17, {0.5, 0, 1}, 1, 0, 6},
+        SeparateCase{"EnteringFadeFirst", 5, 17, {0.5, 1, 0.25}, 0.25, 1, 6},
+        SeparateCase{"SpunButStillEntering", 5, 17, {1, 0.25, 0.75}, 0.75, 0.25, 7},
+        SeparateCase{"EnteringBeforeTheSpin", 5, 17, {0, 0.5, 0.5}, 0.5, 0.5, 5},
+        // 17 to 5: the tens leave while the units turn back, 7 to 5.
+        SeparateCase{"LeavingWidthLast", 17, 5, {1, 1, 0.25}, 0.75, 0, 5},
+        SeparateCase{"LeavingFadeLast", 17, 5, {0.5, 0.5, 1}, 0, 0.5, 6},
+        // An overshooting curve holds the width and the opacity within 0..1.
+        SeparateCase{"OvershootHeld", 5, 17, {1.2, 1.3, 1.1}, 1, 1, 7.4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// frame(p) is frame({p, p, p}), and a count follows its spin alone.
+TEST(Roll, OneProgressIsAllThreeAlike)
+{
+    const QorRoll rolls[] = {
+        QorRoll::settled(5, {}).rollTo(1234, 1, Options{}),
+        QorRoll::settled(5, {}).rollTo(1234, 1, Options{Direction::Auto, true}),
+        QorRoll::settled(987, {}).rollTo(-4, 1, Options{Direction::Down, false}),
+    };
+    for (const QorRoll& roll : rolls)
+        for (const qreal t : {-0.2, 0.0, 0.3, 0.5, 0.9, 1.0, 1.4}) {
+            EXPECT_EQ(roll.frame(QorRoll::Progress{t, t, t}), roll.frame(t)) << t;
+            EXPECT_EQ(roll.shownText(QorRoll::Progress{t, t, t}), roll.shownText(t)) << t;
+            EXPECT_EQ(roll.shownValue(QorRoll::Progress{t, t, t}), roll.shownValue(t)) << t;
+        }
+    const QorRoll counting = rolls[1];
+    EXPECT_EQ(counting.frame(QorRoll::Progress{0.4, 1, 0}), counting.frame(0.4));
+}
+
+// Under a stagger, each place spins in its own part, while every entering place takes the
+// whole roll's width and fade.
+TEST(Roll, StaggeredPlacesShareTheWidthAndFade)
+{
+    const QorRoll roll = QorRoll::settled(5, {}).rollTo(12345, 1, Options{});
+    const QorRoll::Stagger stagger{0.1, QEasingCurve(QEasingCurve::Linear)};
+    QVector<QorRollColumn> apart, together;
+    roll.frame(QorRoll::Progress{0.5, 0.6, 0.4}, stagger, apart);
+    roll.frame(0.5, stagger, together);
+    ASSERT_EQ(apart.size(), 5) << describe(apart);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(apart[i].width, 0.4) << i;
+        EXPECT_DOUBLE_EQ(apart[i].opacity, 0.6) << i;
+        EXPECT_EQ(apart[i].roll, together[i].roll) << i; // the spin as it was
+    }
+    EXPECT_NE(together[0].width, together[3].width) << "each place its own, as it was";
+    // With the spin at its end, a reflow still under way keeps the roll from resting.
+    roll.frame(QorRoll::Progress{1, 1, 0.5}, stagger, apart);
+    EXPECT_DOUBLE_EQ(apart[0].width, 0.5);
+    const QorRoll next = roll.rollTo(12345, QorRoll::Progress{1, 1, 0.5}, stagger, Options{});
+    EXPECT_DOUBLE_EQ(next.frame(0)[0].width, 0.5) << "takes over from the screen";
+}
+
+// The lines each place turns, which the speed on screen is measured in.
+struct TravelCase
+{
+    const char* name;
+    double from, to;
+    Options options;
+    int rollingPlace;
+    qreal last, tens; // travel of places 0 and 1
+};
+
+class RollTravel : public ::testing::TestWithParam<TravelCase>
+{
+};
+
+TEST_P(RollTravel, CountsTheLinesEachPlaceTurns)
+{
+    const TravelCase& row = GetParam();
+    const QorRoll roll = QorRoll::settled(row.from, {}).rollTo(row.to, 1, row.options);
+    EXPECT_EQ(roll.rollingPlace(), row.rollingPlace);
+    EXPECT_DOUBLE_EQ(roll.travel(0), row.last);
+    EXPECT_DOUBLE_EQ(roll.travel(1), row.tens);
+    EXPECT_EQ(roll.travel(-1), 0);
+    EXPECT_EQ(roll.travel(7), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rolls, RollTravel,
+    ::testing::Values(TravelCase{"Up", 5, 17, {}, 0, 2, 1},
+                      TravelCase{"UpRoundTheReel", 8, 13, {}, 0, 5, 1},
+                      TravelCase{"Down", 17, 5, {}, 0, -2, -1},
+                      TravelCase{"LastPlaceStands", 13, 23, {}, 1, 0, 1},
+                      TravelCase{"Counting", 5, 17, {Direction::Auto, true}, 0, 12, 1.2},
+                      TravelCase{"AtRest", 4, 4, {}, -1, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -56,7 +56,10 @@ struct Alias
     const char* item;
     const char* widget;
 };
-constexpr Alias Aliases[] = {{"easing", "easingCurve"}, {"easingChanged", "easingCurveChanged"}};
+constexpr Alias Aliases[] = {
+    {"easing", "easingCurve"},           {"easingChanged", "easingCurveChanged"},
+    {"fadeEasing", "fadeEasingCurve"},   {"fadeEasingChanged", "fadeEasingCurveChanged"},
+    {"widthEasing", "widthEasingCurve"}, {"widthEasingChanged", "widthEasingCurveChanged"}};
 
 // Every signal that a face declares itself, in the order emitted, with its argument written out;
 // a generic slot over the meta-object, so that the faces need no list of their signals.
@@ -327,6 +330,14 @@ void Defaults(Face& face)
     EXPECT_TRUE(face.get("animated").toBool());
     EXPECT_FALSE(face.get("animating").toBool());
     EXPECT_FALSE(face.get("fractionColor").value<QColor>().isValid());
+    EXPECT_EQ(face.get("motion").toInt(), int(QorRolling::Eased));
+    EXPECT_EQ(face.get("springStiffness").toDouble(), 200);
+    EXPECT_EQ(face.get("springDamping").toDouble(), 20);
+    EXPECT_EQ(face.get("fadeDuration").toInt(), -1);
+    EXPECT_EQ(face.get("widthDuration").toInt(), -1);
+    // Both faces set a linear easing: the fade and the width follow it.
+    EXPECT_EQ(face.get("fadeEasing").value<QEasingCurve>(), QEasingCurve(QEasingCurve::Linear));
+    EXPECT_EQ(face.get("widthEasing").value<QEasingCurve>(), QEasingCurve(QEasingCurve::Linear));
 }
 
 // Each property takes a new value with its own signal once, and a second write of it is silent.
@@ -351,6 +362,13 @@ void PropertiesNotifyOnce(Face& face)
         {"counting", true, {"countingChanged(true)"}},
         {"animated", false, {"animatedChanged(false)"}},
         {"fractionColor", QColor(Qt::red), {"fractionColorChanged(#ff0000)"}},
+        {"motion", int(QorRolling::Spring), {"motionChanged(Spring)"}},
+        {"springStiffness", 320.0, {"springStiffnessChanged(320)"}},
+        {"springDamping", 14.5, {"springDampingChanged(14.5)"}},
+        {"fadeDuration", 150, {"fadeDurationChanged(150)"}},
+        {"widthDuration", 0, {"widthDurationChanged(0)"}},
+        {"fadeEasing", QEasingCurve(QEasingCurve::InQuad), {"fadeEasingChanged()"}},
+        {"widthEasing", QEasingCurve(QEasingCurve::OutBack), {"widthEasingChanged()"}},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.property);
@@ -475,6 +493,75 @@ void RefusesDirection(Face& face)
 {
     ExpectRefused(face, "direction", 7,
                   "7 is no direction (Auto, Up, Down or Shortest); the direction stays 0");
+}
+
+void RefusesMotion(Face& face)
+{
+    ExpectRefused(face, "motion", 7, "7 is no motion (Eased or Spring); the motion stays 0");
+    ExpectRefused(face, "springStiffness", 0,
+                  "0 is outside 1..10000; the spring stiffness stays 200");
+    ExpectRefused(face, "springStiffness", std::numeric_limits<double>::quiet_NaN(),
+                  "nan is outside 1..10000; the spring stiffness stays 200");
+    ExpectRefused(face, "springDamping", 1000.5,
+                  "1000.5 is outside 1..1000; the spring damping stays 20");
+    ExpectRefused(face, "fadeDuration", -2,
+                  "-2 ms is below -1 (-1 keeps the spin's time, 0 or more its own); the fade "
+                  "duration stays -1 ms");
+    ExpectRefused(face, "widthDuration", -600,
+                  "-600 ms is below -1 (-1 keeps the spin's time, 0 or more its own); the width "
+                  "duration stays -1 ms");
+}
+
+// The fade's and the width's curves follow the easing, told with it, until set; a reset
+// follows it again.
+void SeparateEasingsFollowUntilSet(Face& face)
+{
+    face.set("easing", QEasingCurve(QEasingCurve::InCubic));
+    EXPECT_EQ(face.recorder->log,
+              (Log{"easingChanged()", "fadeEasingChanged()", "widthEasingChanged()"}));
+    face.set("fadeEasing", QEasingCurve(QEasingCurve::OutQuad));
+    face.recorder->log.clear();
+    face.set("easing", QEasingCurve(QEasingCurve::Linear));
+    EXPECT_EQ(face.recorder->log, (Log{"easingChanged()", "widthEasingChanged()"}));
+    face.recorder->log.clear();
+    const QMetaObject* meta = face.object()->metaObject();
+    const char* name = meta->indexOfProperty("fadeEasing") >= 0 ? "fadeEasing" : "fadeEasingCurve";
+    ASSERT_TRUE(meta->property(meta->indexOfProperty(name)).reset(face.object()));
+    EXPECT_EQ(face.recorder->log, Log{"fadeEasingChanged()"});
+    EXPECT_EQ(face.get("fadeEasing").value<QEasingCurve>(), QEasingCurve(QEasingCurve::Linear));
+}
+
+// A spring roll runs until it settles, whatever the duration, then ends once.
+void SpringSettles(Face& face)
+{
+    face.set("motion", int(QorRolling::Spring));
+    face.set("duration", 50);
+    face.recorder->log.clear();
+    face.set("value", 5);
+    Clock->advance(300);
+    EXPECT_TRUE(face.get("animating").toBool()) << "past the duration, still settling";
+    Clock->advance(2000);
+    EXPECT_FALSE(face.get("animating").toBool());
+    EXPECT_EQ(face.recorder->log, (Log{"valueChanged(5)", "textChanged(5)",
+                                       "animatingChanged(true)", "animatingChanged(false)"}));
+}
+
+// A fade longer than the spin keeps the roll going until it has faded in.
+void FadeOutlastsTheSpin(Face& face)
+{
+    face.set("duration", 200);
+    face.set("fadeDuration", 600);
+    face.set("value", 12);
+    const QImage early = face.grab();
+    Clock->advance(300);
+    EXPECT_TRUE(face.get("animating").toBool());
+    EXPECT_EQ(face.get("shownText").toString(), QStringLiteral("12"));
+    const QImage middle = face.grab();
+    Clock->advance(300);
+    EXPECT_FALSE(face.get("animating").toBool());
+    const QImage end = face.grab();
+    EXPECT_GT(Difference(middle, end), 0.01) << "the tens still fading in at 300 ms";
+    EXPECT_GT(Difference(early, middle), 0.01);
 }
 
 // Reduced motion shows a change at once, as if nothing were animated.
@@ -707,6 +794,10 @@ const Row Rows[] = {
     {"RefusesDigitCount", RefusesDigitCount},
     {"RefusesDuration", RefusesDuration},
     {"RefusesDirection", RefusesDirection},
+    {"RefusesMotion", RefusesMotion},
+    {"SeparateEasingsFollowUntilSet", SeparateEasingsFollowUntilSet},
+    {"SpringSettles", SpringSettles},
+    {"FadeOutlastsTheSpin", FadeOutlastsTheSpin},
     {"ReducedMotion", ReducedMotion},
     {"ReducedMotionMidRoll", ReducedMotionMidRoll},
     {"NotAnimated", NotAnimated},

@@ -69,6 +69,26 @@ class QORWHEEL_EXPORT QorOdometer : public QFrame
     // The pace of a roll. Default QEasingCurve::OutCubic.
     Q_PROPERTY(QEasingCurve easingCurve READ easingCurve WRITE setEasingCurve NOTIFY
                    easingCurveChanged DESIGNABLE false)
+    // What paces a roll: the easing curve (Eased, the default) or a spring.
+    Q_PROPERTY(QorRolling::Motion motion READ motion WRITE setMotion NOTIFY motionChanged)
+    // The spring's stiffness. Default 200; 1 to 10000.
+    Q_PROPERTY(qreal springStiffness READ springStiffness WRITE setSpringStiffness NOTIFY
+                   springStiffnessChanged)
+    // The spring's damping. Default 20; 1 to 1000.
+    Q_PROPERTY(
+        qreal springDamping READ springDamping WRITE setSpringDamping NOTIFY springDampingChanged)
+    // How long entering and leaving places fade, in milliseconds. Default -1: as the digits.
+    Q_PROPERTY(int fadeDuration READ fadeDuration WRITE setFadeDuration NOTIFY fadeDurationChanged)
+    // The pace of the fade. Default: the easing curve.
+    Q_PROPERTY(QEasingCurve fadeEasingCurve READ fadeEasingCurve WRITE setFadeEasingCurve RESET
+                   resetFadeEasingCurve NOTIFY fadeEasingCurveChanged DESIGNABLE false)
+    // How long entering and leaving places grow or shrink, in milliseconds. Default -1: as the
+    // digits.
+    Q_PROPERTY(
+        int widthDuration READ widthDuration WRITE setWidthDuration NOTIFY widthDurationChanged)
+    // The pace of the width's change. Default: the easing curve.
+    Q_PROPERTY(QEasingCurve widthEasingCurve READ widthEasingCurve WRITE setWidthEasingCurve RESET
+                   resetWidthEasingCurve NOTIFY widthEasingCurveChanged DESIGNABLE false)
     // Which way the digits roll. Default Auto.
     Q_PROPERTY(
         QorRolling::Direction direction READ direction WRITE setDirection NOTIFY directionChanged)
@@ -104,6 +124,10 @@ public:
     static constexpr Face Drum = QorRolling::Drum;           ///< \see QorRolling::Drum
     static constexpr Face SplitFlap = QorRolling::SplitFlap; ///< \see QorRolling::SplitFlap
     static constexpr Face Segment = QorRolling::Segment;     ///< \see QorRolling::Segment
+    /// What paces a roll: QorRolling::Motion, which the QML item shares.
+    using Motion = QorRolling::Motion;
+    static constexpr Motion Eased = QorRolling::Eased;   ///< \see QorRolling::Eased
+    static constexpr Motion Spring = QorRolling::Spring; ///< \see QorRolling::Spring
 
     /// A display showing 0.
     explicit QorOdometer(QWidget* parent = nullptr);
@@ -185,6 +209,45 @@ public:
     QEasingCurve easingCurve() const;
     /// \see easingCurve()
     void setEasingCurve(const QEasingCurve& curve);
+    /// What paces a roll. Eased (the default): the easing curve, over duration(). Spring: a
+    /// damped spring that runs until it settles, whatever the duration (one still moving after
+    /// a minute ends there), and may overshoot; a new value during a spring roll keeps the
+    /// speed on screen. A spring ignores the stagger.
+    Motion motion() const;
+    /// \see motion()
+    void setMotion(Motion motion);
+    /// The spring's pull: higher is quicker. Default 200; 1 to 10000.
+    qreal springStiffness() const;
+    /// \see springStiffness()
+    void setSpringStiffness(qreal stiffness);
+    /// The spring's braking: lower overshoots more. Default 20 (with the default stiffness, a
+    /// small overshoot that settles in about 600 ms); 1 to 1000.
+    qreal springDamping() const;
+    /// \see springDamping()
+    void setSpringDamping(qreal damping);
+    /// How long places that enter or leave the number take to fade in or out, in
+    /// milliseconds. Default -1: as long as the digits roll; 0 or more: its own time. The roll
+    /// lasts as long as the longest of its motions. A counting roll ignores it.
+    int fadeDuration() const;
+    /// \see fadeDuration()
+    void setFadeDuration(int milliseconds);
+    /// The pace of the fade. The easing curve until set.
+    QEasingCurve fadeEasingCurve() const;
+    /// \see fadeEasingCurve()
+    void setFadeEasingCurve(const QEasingCurve& curve);
+    /// Makes the fade follow the easing curve again. \see fadeEasingCurve()
+    void resetFadeEasingCurve();
+    /// How long places that enter or leave the number take to grow or shrink (the line's
+    /// reflow), in milliseconds: as fadeDuration().
+    int widthDuration() const;
+    /// \see widthDuration()
+    void setWidthDuration(int milliseconds);
+    /// The pace of the reflow. The easing curve until set.
+    QEasingCurve widthEasingCurve() const;
+    /// \see widthEasingCurve()
+    void setWidthEasingCurve(const QEasingCurve& curve);
+    /// Makes the reflow follow the easing curve again. \see widthEasingCurve()
+    void resetWidthEasingCurve();
     /// Which way the digits roll. Default Auto.
     Direction direction() const;
     /// \see direction()
@@ -272,6 +335,20 @@ Q_SIGNALS:
     void staggerChanged(int milliseconds);
     /// \see easingCurve()
     void easingCurveChanged(const QEasingCurve& curve);
+    /// \see motion()
+    void motionChanged(QorRolling::Motion motion);
+    /// \see springStiffness()
+    void springStiffnessChanged(qreal stiffness);
+    /// \see springDamping()
+    void springDampingChanged(qreal damping);
+    /// \see fadeDuration()
+    void fadeDurationChanged(int milliseconds);
+    /// \see fadeEasingCurve()
+    void fadeEasingCurveChanged(const QEasingCurve& curve);
+    /// \see widthDuration()
+    void widthDurationChanged(int milliseconds);
+    /// \see widthEasingCurve()
+    void widthEasingCurveChanged(const QEasingCurve& curve);
     /// \see direction()
     void directionChanged(QorRolling::Direction direction);
     /// \see isCounting()

@@ -92,16 +92,53 @@ public:
     /// stagger that would leave a place less than half the duration is shortened to leave it
     /// half. A counting roll turns all places as one counter and ignores it.
     int stagger() const;
-    void setStagger(int milliseconds);                  ///< \see stagger()
-    QEasingCurve easingCurve() const;                   ///< The pace of a roll. Default OutCubic.
-    void setEasingCurve(const QEasingCurve& curve);     ///< \see easingCurve()
-    QorRolling::Direction direction() const;            ///< Which way digits roll. Default Auto.
-    void setDirection(QorRolling::Direction direction); ///< \see direction()
-    bool isCounting() const;                            ///< Through every number between.
-    void setCounting(bool counting);                    ///< \see isCounting()
-    bool isAnimated() const;                            ///< Whether changes roll. Default true.
-    void setAnimated(bool animated);                    ///< \see isAnimated()
-    bool isAnimating() const;                           ///< Whether a roll is under way.
+    void setStagger(int milliseconds);              ///< \see stagger()
+    QEasingCurve easingCurve() const;               ///< The pace of a roll. Default OutCubic.
+    void setEasingCurve(const QEasingCurve& curve); ///< \see easingCurve()
+
+    /// Eased (the default) or Spring. A spring roll runs until it settles, whatever the
+    /// duration (one still moving after a minute ends there); a new value during it keeps the
+    /// speed on screen, up to what the model's hold on progress (-1..2) allows. It ignores the
+    /// stagger, as a spring has no end to fit the places' starts into.
+    QorRolling::Motion motion() const;
+    void setMotion(QorRolling::Motion motion); ///< \see motion()
+    /// The spring's pull towards the target, per second squared of a roll's progress:
+    /// MinSpringStiffness..MaxSpringStiffness. Default 200.
+    qreal springStiffness() const;
+    void setSpringStiffness(qreal stiffness); ///< \see springStiffness()
+    /// The spring's braking, per second: MinSpringDamping..MaxSpringDamping. Default 20, with the
+    /// default stiffness a small overshoot that settles in about 600 ms.
+    qreal springDamping() const;
+    void setSpringDamping(qreal damping);              ///< \see springDamping()
+    static constexpr qreal MinSpringStiffness = 1;     ///< Checked by setSpringStiffness().
+    static constexpr qreal MaxSpringStiffness = 10000; ///< Checked by setSpringStiffness().
+    static constexpr qreal MinSpringDamping = 1;       ///< Checked by setSpringDamping().
+    static constexpr qreal MaxSpringDamping = 1000;    ///< Checked by setSpringDamping().
+
+    /// How long places that enter or leave take to fade, in ms: 0 or more, or -1 (the default)
+    /// for the spin's own time (duration(), or a spring's). A counting roll brings places in
+    /// with its count and ignores it.
+    int fadeDuration() const;
+    void setFadeDuration(int milliseconds); ///< \see fadeDuration()
+    /// The pace of the fade; easingCurve() until set. resetFadeEasingCurve() follows it again.
+    QEasingCurve fadeEasingCurve() const;
+    void setFadeEasingCurve(const QEasingCurve& curve); ///< \see fadeEasingCurve()
+    void resetFadeEasingCurve();                        ///< \see fadeEasingCurve()
+    /// How long places that enter or leave take to grow or shrink, the line's reflow, in ms:
+    /// as fadeDuration().
+    int widthDuration() const;
+    void setWidthDuration(int milliseconds); ///< \see widthDuration()
+    /// The pace of the reflow; easingCurve() until set. resetWidthEasingCurve() follows it again.
+    QEasingCurve widthEasingCurve() const;
+    void setWidthEasingCurve(const QEasingCurve& curve); ///< \see widthEasingCurve()
+    void resetWidthEasingCurve();                        ///< \see widthEasingCurve()
+    QorRolling::Direction direction() const;             ///< Which way digits roll. Default Auto.
+    void setDirection(QorRolling::Direction direction);  ///< \see direction()
+    bool isCounting() const;                             ///< Through every number between.
+    void setCounting(bool counting);                     ///< \see isCounting()
+    bool isAnimated() const;                             ///< Whether changes roll. Default true.
+    void setAnimated(bool animated);                     ///< \see isAnimated()
+    bool isAnimating() const;                            ///< Whether a roll is under way.
 
     QColor fractionColor() const;               ///< Of the decimals; invalid: the text's.
     void setFractionColor(const QColor& color); ///< \see fractionColor()
@@ -146,6 +183,14 @@ Q_SIGNALS:
     void durationChanged(int milliseconds);                 ///< \see duration()
     void staggerChanged(int milliseconds);                  ///< \see stagger()
     void easingCurveChanged(const QEasingCurve& curve);     ///< \see easingCurve()
+    void motionChanged(QorRolling::Motion motion);          ///< \see motion()
+    void springStiffnessChanged(qreal stiffness);           ///< \see springStiffness()
+    void springDampingChanged(qreal damping);               ///< \see springDamping()
+    void fadeDurationChanged(int milliseconds);             ///< \see fadeDuration()
+    void fadeEasingCurveChanged(const QEasingCurve& curve); ///< \see fadeEasingCurve()
+    void widthDurationChanged(int milliseconds);            ///< \see widthDuration()
+    /// \see widthEasingCurve()
+    void widthEasingCurveChanged(const QEasingCurve& curve);
     void directionChanged(QorRolling::Direction direction); ///< \see direction()
     void countingChanged(bool counting);                    ///< \see isCounting()
     void animatedChanged(bool animated);                    ///< \see isAnimated()

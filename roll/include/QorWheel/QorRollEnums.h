@@ -35,4 +35,12 @@ enum Face : int {
     Segment    ///< Seven segments per digit, which fade in and out one by one.
 };
 Q_ENUM_NS(Face)
+
+/// What paces a roll.
+enum Motion : int {
+    Eased, ///< The easing curve, over the duration.
+    Spring ///< A damped spring, until it settles: it may overshoot, and a new value keeps its
+           ///< speed.
+};
+Q_ENUM_NS(Motion)
 } // namespace QorRolling

@@ -133,6 +133,16 @@ public:
         QEasingCurve easing; ///< The pace of each place's own roll.
     };
 
+    /// How far a roll has come in each of its three motions, each an eased progress from 0 (where
+    /// it started) to 1 (arrived), so that each may keep its own time and pace. A frame at
+    /// progress p has all three equal to p.
+    struct Progress
+    {
+        qreal spin = 1;  ///< The digits' turn.
+        qreal fade = 1;  ///< The opacity of places that enter or leave.
+        qreal width = 1; ///< The width of places that enter or leave: the reflow of the line.
+    };
+
     /// Nothing on screen.
     QorRoll();
     /// value shown at rest; a non-finite value shows nothing.
@@ -154,10 +164,26 @@ public:
     /// frame(progress), written into columns in place of what they held. A list kept from frame
     /// to frame keeps its capacity, so that drawing a roll allocates nothing once it has grown.
     void frame(qreal progress, QVector<QorRollColumn>& columns) const;
+    /// What to draw with each motion at its own progress, held within -1..2 as frame() holds
+    /// one. A counting roll brings its places in and out with its count, and so follows the
+    /// spin alone.
+    QVector<QorRollColumn> frame(const Progress& progress) const;
+    /// frame(progress), written into columns in place of what they held.
+    void frame(const Progress& progress, QVector<QorRollColumn>& columns) const;
+    /// A new roll to value that starts from frame(progressNow) of this one.
+    QorRoll rollTo(double value, const Progress& progressNow, const Options& options) const;
     /// What to draw at time (0..1, linear, of the whole roll) with places staggered.
     void frame(qreal time, const Stagger& stagger, QVector<QorRollColumn>& columns) const;
+    /// What to draw with places staggered, each spinning at its own part of progress.spin (the
+    /// linear time of the whole roll), while progress.fade and progress.width, the whole roll's
+    /// own, pace every place's fade and width alike.
+    void frame(const Progress& progress, const Stagger& stagger,
+               QVector<QorRollColumn>& columns) const;
     /// A new roll to value that starts from frame(timeNow, stagger) of this one.
     QorRoll rollTo(double value, qreal timeNow, const Stagger& stagger,
+                   const Options& options) const;
+    /// A new roll to value that starts from frame(now, stagger) of this one.
+    QorRoll rollTo(double value, const Progress& now, const Stagger& stagger,
                    const Options& options) const;
     /// The eased progress of place (0: the last) at time under stagger; the whole roll's eased
     /// progress for a counting roll or a place outside the roll.
@@ -174,6 +200,20 @@ public:
     double shownValue(qreal progress) const;
     QString shownText(qreal time, const Stagger& stagger) const; ///< \see shownText()
     double shownValue(qreal time, const Stagger& stagger) const; ///< \see shownValue()
+    QString shownText(const Progress& progress) const;           ///< \see shownText()
+    double shownValue(const Progress& progress) const;           ///< \see shownValue()
+    /// \see shownText()
+    QString shownText(const Progress& progress, const Stagger& stagger) const;
+    /// \see shownValue()
+    double shownValue(const Progress& progress, const Stagger& stagger) const;
+
+    /// The rightmost place (0: the last) that turns in this roll; -1 when none does.
+    int rollingPlace() const;
+    /// How many lines place (0: the last) turns from the start of the roll to its end: upwards
+    /// positive, 0 for a place that stands or is not in the roll. Its speed on screen is this
+    /// times the rate of the spin's progress; a counting roll turns each place by its share of
+    /// the count.
+    qreal travel(int place) const;
 
     double value() const;                  ///< Where the roll ends (0 when nothing is shown).
     const QorNumberText& text() const;     ///< The text where it ends.

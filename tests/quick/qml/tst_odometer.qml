@@ -64,6 +64,13 @@ TestCase {
         compare(o.reservedDigitCount, 0)
         compare(o.shownText, "0")
         compare(o.shownValue, 0)
+        compare(o.motion, Odometer.Eased)
+        compare(o.springStiffness, 200)
+        compare(o.springDamping, 20)
+        compare(o.fadeDuration, -1)
+        compare(o.widthDuration, -1)
+        compare(o.fadeEasing.type, Easing.OutCubic) // as easing
+        compare(o.widthEasing.type, Easing.OutCubic)
     }
 
     function test_setters_data() {
@@ -85,6 +92,11 @@ TestCase {
             {tag: "timeFormat", property: "timeFormat", value: "mm:ss"},
             {tag: "wrapping", property: "wrapping", value: true},
             {tag: "reservedDigitCount", property: "reservedDigitCount", value: 4},
+            {tag: "motion", property: "motion", value: Odometer.Spring},
+            {tag: "springStiffness", property: "springStiffness", value: 450},
+            {tag: "springDamping", property: "springDamping", value: 12.5},
+            {tag: "fadeDuration", property: "fadeDuration", value: 0},
+            {tag: "widthDuration", property: "widthDuration", value: 900},
         ]
     }
     // Each setter takes its value and tells it once; the same value again tells nothing.
@@ -104,6 +116,19 @@ TestCase {
         const changed = spy(o, "easingChanged")
         o.easing.type = Easing.Linear
         compare(o.easing.type, Easing.Linear)
+        compare(changed.count, 1)
+    }
+
+    // The fade's curve is written as easing's, follows it until set, and again after undefined.
+    function test_fadeEasingFollowsEasing() {
+        const o = make({"fadeEasing.type": Easing.InQuad})
+        compare(o.fadeEasing.type, Easing.InQuad)
+        const changed = spy(o, "fadeEasingChanged")
+        o.easing.type = Easing.Linear
+        compare(changed.count, 0)
+        compare(o.widthEasing.type, Easing.Linear)
+        o.fadeEasing = undefined
+        compare(o.fadeEasing.type, Easing.Linear)
         compare(changed.count, 1)
     }
 

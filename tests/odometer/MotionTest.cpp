@@ -1,0 +1,259 @@
+// The controller's motion on a clock that the test steps: a spring that settles and keeps its
+// speed when a new value arrives, and the fade and the reflow on times of their own.
+#include <QorWheel/QorRollController.h>
+
+#include "FrameText.h"
+#include "SteppedClock.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// A face that draws nothing: the controller's frame is read directly.
+class BareFace final : public QorRollController::Face
+{
+public:
+    void rollRepaint() override {}
+    void rollWidthChanged() override {}
+    bool rollMayMove() const override { return mayMove; }
+    void rollAnnounce() override {}
+
+    bool mayMove = true;
+};
+
+class Motion : public ::testing::Test
+{
+protected:
+    void TearDown() override { QorRollController::setReducedMotion(false); }
+
+    // The last place's wheel as it reads now: its digit and how far it has turned towards the
+    // next.
+    double reading() const
+    {
+        QVector<QorRollColumn> columns;
+        roll.frame(columns);
+        const QorRollColumn& last = columns.back();
+        return last.glyph.digitValue() + last.roll;
+    }
+    // reading(), unwrapped near a reading a frame before, so that a reel's wrap is no jump.
+    double reading(double near) const
+    {
+        const double r = reading();
+        return r + 10 * std::round((near - r) / 10);
+    }
+    // Steps until the roll has settled; the milliseconds that took.
+    int runToRest(int limitMs = 60000)
+    {
+        int elapsed = 0;
+        while (roll.isAnimating() && elapsed < limitMs) {
+            clock.step(1);
+            ++elapsed;
+        }
+        return elapsed;
+    }
+
+    SteppedClock clock;
+    BareFace face;
+    QorRollController roll{&face, "Odometer", QorRollController::Naming::Qml};
+};
+
+// The default spring overshoots a little and settles, ending the roll once, in about the time
+// of the default eased roll.
+TEST_F(Motion, SpringSettlesAndEnds)
+{
+    roll.setMotion(QorRolling::Spring);
+    QSignalSpy animating(&roll, &QorRollController::animatingChanged);
+    roll.setValue(5);
+    ASSERT_TRUE(roll.isAnimating());
+    double highest = 0;
+    int elapsed = 0;
+    while (roll.isAnimating() && elapsed < 5000) {
+        clock.step(1);
+        ++elapsed;
+        highest = std::max(highest, reading());
+    }
+    EXPECT_FALSE(roll.isAnimating());
+    EXPECT_GT(highest, 5.05) << "a lively spring overshoots";
+    EXPECT_LT(highest, 5.5) << "by a little";
+    EXPECT_GE(elapsed, 400);
+    EXPECT_LE(elapsed, 900);
+    EXPECT_EQ(animating.count(), 2);
+    EXPECT_EQ(roll.shownText(), QStringLiteral("5"));
+    EXPECT_DOUBLE_EQ(reading(), 5);
+}
+
+// A spring runs until it settles, whatever the duration; a stiffer one settles sooner.
+TEST_F(Motion, SpringTakesItsOwnTime)
+{
+    roll.setMotion(QorRolling::Spring);
+    roll.setDuration(50);
+    roll.setValue(3);
+    const int soft = runToRest();
+    EXPECT_GT(soft, 200);
+    roll.setSpringStiffness(800);
+    roll.setSpringDamping(40);
+    roll.setValue(6);
+    EXPECT_LT(runToRest(), soft);
+}
+
+struct HandOverCase
+{
+    const char* name;
+    double first;
+    int after; // ms into the first roll
+    double second;
+};
+
+class SpringHandOver : public Motion, public ::testing::WithParamInterface<HandOverCase>
+{
+};
+
+// A new value mid-roll keeps the rolling place's speed on screen: its lines per millisecond over
+// the frame before the change and the frame after differ by no more than a frame's change of
+// speed under either spring's pull.
+TEST_P(SpringHandOver, KeepsTheSpeedOnScreen)
+{
+    const HandOverCase& row = GetParam();
+    roll.setMotion(QorRolling::Spring);
+    roll.setValue(row.first);
+    clock.step(row.after - 2);
+    const double r0 = reading();
+    clock.step(1);
+    const double r1 = reading(r0);
+    clock.step(1);
+    const double r2 = reading(r1);
+    const double before = r2 - r1; // lines per ms
+    ASSERT_GT(std::fabs(before), 0.005) << "measured while it moves";
+
+    roll.setValue(row.second);
+    EXPECT_DOUBLE_EQ(reading(r2), r2) << "starts from the screen";
+    clock.step(1);
+    const double r3 = reading(r2);
+    const double after = r3 - r2;
+
+    // A frame's change of speed: the old spring's, as measured, and the new one's pull towards
+    // its target (stiffness per s², damping per s, in lines per ms per ms).
+    const double oldChange = std::fabs((r2 - r1) - (r1 - r0));
+    const double newChange = roll.springStiffness() * 1e-6 * std::fabs(row.second - r2) +
+                             roll.springDamping() * 1e-3 * std::fabs(before);
+    EXPECT_NEAR(after, before, oldChange + newChange)
+        << "before " << before << " after " << after << " at " << r2;
+    // A spring that started from rest would barely have moved in a frame.
+    EXPECT_GT(std::fabs(after), 0.5 * std::fabs(before));
+    runToRest();
+    EXPECT_EQ(roll.shownValue(), row.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SpringHandOver,
+                         ::testing::Values(HandOverCase{"FurtherOn", 5, 60, 9},
+                                           HandOverCase{"NearerAhead", 9, 40, 7},
+                                           HandOverCase{"Overshooting", 3, 150, 4},
+                                           HandOverCase{"IntoTheTens", 6, 50, 18}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every way of reducing motion settles a spring, or an eased roll on separate times, at once:
+// the value shows with no roll, and a roll under way ends where it was going.
+TEST_F(Motion, ReducedMotionSettlesAtOnce)
+{
+    const std::vector<std::pair<const char*, std::function<void(bool)>>> switches = {
+        {"application switch", [](bool on) { QorRollController::setReducedMotion(on); }},
+        {"face may not move", [this](bool on) { face.mayMove = !on; }},
+        {"animated off", [this](bool on) { roll.setAnimated(!on); }},
+        {"duration 0", [this](bool on) { roll.setDuration(on ? 0 : 600); }},
+    };
+    roll.setFadeDuration(2000);
+    roll.setWidthDuration(1500);
+    double value = 0;
+    for (const QorRolling::Motion motion : {QorRolling::Spring, QorRolling::Eased}) {
+        roll.setMotion(motion);
+        for (const auto& [name, reduce] : switches) {
+            SCOPED_TRACE(name);
+            reduce(true);
+            QSignalSpy animating(&roll, &QorRollController::animatingChanged);
+            roll.setValue(value += 11);
+            EXPECT_FALSE(roll.isAnimating());
+            EXPECT_EQ(animating.count(), 0);
+            EXPECT_EQ(roll.shownText(), QString::number(value));
+            reduce(false);
+
+            roll.setValue(value += 11);
+            clock.step(30);
+            ASSERT_TRUE(roll.isAnimating());
+            reduce(true);
+            roll.motionPermissionChanged();
+            EXPECT_FALSE(roll.isAnimating());
+            EXPECT_EQ(animating.count(), 2);
+            EXPECT_EQ(roll.shownText(), QString::number(value));
+            reduce(false);
+        }
+    }
+}
+
+// The fade and the reflow run on their own times: the roll lasts the longest of them, and a
+// place that enters keeps growing after its digit has arrived.
+TEST_F(Motion, FadeAndWidthTakeTheirOwnTime)
+{
+    roll.setDuration(200);
+    roll.setEasingCurve(QEasingCurve::Linear);
+    roll.setFadeDuration(400);
+    roll.setWidthDuration(800);
+    roll.setValue(15);
+    QVector<QorRollColumn> columns;
+    clock.step(200);
+    roll.frame(columns);
+    ASSERT_EQ(columns.size(), 2) << describe(columns);
+    EXPECT_EQ(columns[0].roll, 0) << "the tens' digit has arrived";
+    EXPECT_NEAR(columns[0].opacity, 0.5, 1e-9);
+    EXPECT_NEAR(columns[0].width, 0.25, 1e-9);
+    clock.step(400);
+    roll.frame(columns);
+    EXPECT_EQ(columns[0].opacity, 1);
+    EXPECT_NEAR(columns[0].width, 0.75, 1e-9);
+    EXPECT_TRUE(roll.isAnimating());
+    clock.step(199);
+    EXPECT_TRUE(roll.isAnimating());
+    clock.step(1);
+    EXPECT_FALSE(roll.isAnimating());
+
+    // Their own curves: the fade on InQuad, the reflow at once.
+    roll.setFadeDuration(-1);
+    roll.setFadeEasingCurve(QEasingCurve::InQuad);
+    roll.setWidthDuration(0);
+    roll.setValue(115);
+    clock.step(100);
+    roll.frame(columns);
+    ASSERT_EQ(columns.size(), 3) << describe(columns);
+    EXPECT_NEAR(columns[0].opacity, 0.25, 1e-9);
+    EXPECT_EQ(columns[0].width, 1);
+    EXPECT_EQ(runToRest(), 100);
+}
+
+// The fade and the width follow the easing curve until given their own, and follow it again
+// once reset; each change of what they read is told once.
+TEST_F(Motion, SeparateCurvesFollowTheSpinUntilSet)
+{
+    QSignalSpy fade(&roll, &QorRollController::fadeEasingCurveChanged);
+    QSignalSpy width(&roll, &QorRollController::widthEasingCurveChanged);
+    roll.setEasingCurve(QEasingCurve::InOutSine);
+    EXPECT_EQ(roll.fadeEasingCurve(), QEasingCurve(QEasingCurve::InOutSine));
+    EXPECT_EQ(fade.count(), 1);
+    EXPECT_EQ(width.count(), 1);
+    roll.setFadeEasingCurve(QEasingCurve::OutBounce);
+    roll.setFadeEasingCurve(QEasingCurve::OutBounce);
+    roll.setEasingCurve(QEasingCurve::Linear);
+    EXPECT_EQ(roll.fadeEasingCurve(), QEasingCurve(QEasingCurve::OutBounce));
+    EXPECT_EQ(roll.widthEasingCurve(), QEasingCurve(QEasingCurve::Linear));
+    EXPECT_EQ(fade.count(), 2);
+    EXPECT_EQ(width.count(), 2);
+    roll.resetFadeEasingCurve();
+    roll.resetFadeEasingCurve();
+    EXPECT_EQ(roll.fadeEasingCurve(), QEasingCurve(QEasingCurve::Linear));
+    EXPECT_EQ(fade.count(), 3);
+}
+
+} // namespace
