@@ -56,6 +56,7 @@ public:
     QByteArray where(const char* property) const;
     void refuse(const char* property, const QByteArray& what, const QByteArray& kept) const;
     Start rollTo(double target);
+    // The roll joins its group's roll of this turn instead of running the animation.
     Start rollOnGroupClock();
     // A frame of the roll is due.
     void stepped();
@@ -246,7 +247,7 @@ QorRollController::QorRollController(Face* face, const char* owner, Naming namin
         if (!d->restarting) d->stepped();
     });
     connect(d->animation, &QAbstractAnimation::finished, this, [this] {
-        if (!d->animating || d->onGroupClock) return; // stopped by us, not run out
+        if (!d->animating) return; // stopped by us, not run out
         d->inAnimationSignal = true;
         d->finishRoll();
     });
