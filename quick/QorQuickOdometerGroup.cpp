@@ -5,6 +5,10 @@
 QorQuickOdometerGroup::QorQuickOdometerGroup(QObject* parent)
     : QObject(parent), m_group(std::make_unique<QorRollGroup>())
 {
+    // Another group that takes an odometer, or its deletion, changes the list too: told once
+    // the turn is over, when a deleted odometer is gone for good.
+    connect(m_group.get(), &QorRollGroup::membersChanged, this,
+            &QorQuickOdometerGroup::tellIfChanged, Qt::QueuedConnection);
 }
 
 QorQuickOdometerGroup::~QorQuickOdometerGroup() = default;
@@ -34,11 +38,19 @@ void QorQuickOdometerGroup::setMembers(const QList<QorQuickOdometer*>& odometers
         if (!odometer || m_odometers.contains(odometer)) continue;
         m_odometers << odometer;
         m_group->addMember(odometer->rollController());
-        // A deleted odometer leaves the list by itself: bindings on it hear of that.
-        connect(odometer, &QObject::destroyed, this, &QorQuickOdometerGroup::odometersChanged,
-                Qt::UniqueConnection);
     }
-    if (members() != before) Q_EMIT odometersChanged();
+    tellIfChanged();
+}
+
+void QorQuickOdometerGroup::tellIfChanged()
+{
+    const QList<QorQuickOdometer*> now = members();
+    QList<QorQuickOdometer*> told;
+    for (const QPointer<QorQuickOdometer>& odometer : m_told)
+        told << odometer.data(); // null once deleted: no longer the same list
+    if (now == told) return;
+    m_told = {now.begin(), now.end()};
+    Q_EMIT odometersChanged();
 }
 
 void QorQuickOdometerGroup::append(QQmlListProperty<QorQuickOdometer>* list,

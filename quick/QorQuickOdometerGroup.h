@@ -42,6 +42,10 @@ private:
     // The group's members become odometers, in that order.
     void setMembers(const QList<QorQuickOdometer*>& odometers);
 
+    // odometersChanged() when members() is no longer the list last told.
+    void tellIfChanged();
+
     std::unique_ptr<QorRollGroup> const m_group;
     QList<QPointer<QorQuickOdometer>> m_odometers;
+    QList<QPointer<QorQuickOdometer>> m_told;
 };

@@ -141,9 +141,16 @@ QorRollGroup::~QorRollGroup()
 void QorRollGroup::addMember(QorRollController* controller)
 {
     if (!controller || d->find(controller)) return;
-    if (QorRollGroup* old = controller->group()) old->removeMember(controller);
+    if (QorRollGroup* old = controller->group()) {
+        // The old group's listeners may delete either of us.
+        const QPointer<QorRollController> alive(controller);
+        const QPointer<QorRollGroup> self(this);
+        old->removeMember(controller);
+        if (!alive || !self) return;
+    }
     d->members.push_back({controller, 0});
     controller->setGroup(this);
+    Q_EMIT membersChanged();
 }
 
 void QorRollGroup::removeMember(QorRollController* controller)
@@ -153,6 +160,7 @@ void QorRollGroup::removeMember(QorRollController* controller)
     d->members.erase(d->members.begin() + (member - d->members.data()));
     d->dropEmptyRolls();
     controller->setGroup(nullptr);
+    Q_EMIT membersChanged();
 }
 
 QList<QorRollController*> QorRollGroup::members() const
@@ -194,7 +202,9 @@ void QorRollGroup::leave(QorRollController* controller)
 
 void QorRollGroup::forget(QorRollController* controller)
 {
-    if (Private::Member* member = d->find(controller))
-        d->members.erase(d->members.begin() + (member - d->members.data()));
+    Private::Member* member = d->find(controller);
+    if (!member) return;
+    d->members.erase(d->members.begin() + (member - d->members.data()));
     d->dropEmptyRolls();
+    Q_EMIT membersChanged();
 }

@@ -256,14 +256,22 @@ TEST_F(RollGroupTest, AddedMidRollFinishesItsOwnRollFirst)
     group->removeMember(loner.roll);
 }
 
-// A controller is in one group at most: another group takes it.
+// A controller is in one group at most: another group takes it, and both groups tell.
 TEST_F(RollGroupTest, AnotherGroupTakesAMember)
 {
     make({600, 300});
     QorRollGroup other;
+    int changes = 0, otherChanges = 0;
+    QObject::connect(group, &QorRollGroup::membersChanged, [&] { ++changes; });
+    QObject::connect(&other, &QorRollGroup::membersChanged, [&] { ++otherChanges; });
     other.addMember(members[1]->roll);
     EXPECT_EQ(group->members(), QList<QorRollController*>{members[0]->roll});
     EXPECT_EQ(other.members(), QList<QorRollController*>{members[1]->roll});
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(otherChanges, 1);
+    other.addMember(members[1]->roll);
+    group->removeMember(members[1]->roll);
+    EXPECT_EQ(changes + otherChanges, 2) << "no change, no signal";
     for (const auto& m : members)
         m->roll->setValue(4);
     startReference(600);
@@ -271,6 +279,10 @@ TEST_F(RollGroupTest, AnotherGroupTakesAMember)
         step();
     EXPECT_EQ(members[0]->ended, 600 + lag());
     EXPECT_EQ(members[1]->ended, 300 + lag());
+    delete members[0]->roll;
+    members[0]->roll = nullptr;
+    EXPECT_TRUE(group->members().isEmpty());
+    EXPECT_EQ(changes, 2);
 }
 
 // Reduced motion settles every member at once, with no group roll left running.

@@ -43,6 +43,10 @@ public:
     /// The members, in the order they were added.
     QList<QorRollController*> members() const;
 
+Q_SIGNALS:
+    /// A member was added, removed, taken by another group or deleted.
+    void membersChanged();
+
 private:
     friend class QorRollController;
     // A member's roll starts or restarts on the group's clock, with its own duration in ms.

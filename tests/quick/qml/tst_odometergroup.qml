@@ -41,6 +41,15 @@ TestCase {
         return createTemporaryObject(dashboardComponent, root.Window.window.contentItem)
     }
 
+    Component {
+        id: groupComponent
+        OdometerGroup {}
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
     function test_endTogether() {
         const d = make()
         compare(d.group.odometers.length, 2)
@@ -73,5 +82,23 @@ TestCase {
         verify(d.slow.animating)
         testClock.advance(400)
         verify(!d.slow.animating)
+    }
+
+    // Another group that takes an odometer, and a deleted one, change the list: it tells.
+    function test_listFollowsOtherGroupsAndDeletion() {
+        const d = make()
+        // Set once, not bound: a binding would list the odometers again as they change.
+        d.group.odometers = [d.quick, d.slow]
+        const other = createTemporaryObject(groupComponent, root)
+        const changed = createTemporaryObject(spyComponent, root,
+                                              {target: d.group, signalName: "odometersChanged"})
+        other.odometers = [d.quick]
+        compare(d.group.odometers.length, 1)
+        compare(d.group.odometers[0], d.slow)
+        tryCompare(changed, "count", 1)
+        d.slow.destroy()
+        tryCompare(changed, "count", 2)
+        compare(d.group.odometers.length, 0)
+        compare(other.odometers.length, 1)
     }
 }
