@@ -600,3 +600,8 @@ void QorOdometer::changeEvent(QEvent* event)
     }
     QFrame::changeEvent(event);
 }
+
+QorRollController* QorOdometer::rollController() const
+{
+    return &d->roll;
+}

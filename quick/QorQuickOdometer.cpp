@@ -584,3 +584,8 @@ QSGNode* QorQuickOdometer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData
     node->setQuads(d->frame.quads);
     return node;
 }
+
+QorRollController* QorQuickOdometer::rollController() const
+{
+    return &d->roll;
+}

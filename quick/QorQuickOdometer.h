@@ -14,6 +14,7 @@
 #include <memory>
 
 class QorQuickOdometerPrivate;
+class QorRollController;
 
 class QorQuickOdometer : public QQuickItem
 {
@@ -199,6 +200,10 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData& data) override;
 
 private:
+    // An OdometerGroup runs this item's rolls on its clock.
+    friend class QorQuickOdometerGroup;
+    QorRollController* rollController() const;
+
     std::unique_ptr<QorQuickOdometerPrivate> const d;
     friend class QorQuickOdometerPrivate;
 };

@@ -1,4 +1,5 @@
 #include <QorWheel/QorRollController.h>
+#include <QorWheel/QorRollGroup.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
@@ -98,7 +99,11 @@ public:
     };
 
     bool staggered() const { return staggering.delay > 0; }
-    qreal elapsed() const { return animation->currentTime(); }
+    // ms into the roll under way; on a group's clock, its share of the group's roll.
+    qreal elapsed() const
+    {
+        return onGroupClock ? groupTime * animation->duration() : animation->currentTime();
+    }
     // The spin of place (-1: the whole roll) of the roll under way, ms into it.
     qreal spinAt(qreal ms, int place) const;
     // The three progresses ms into the roll under way, without a stagger.
@@ -122,6 +127,12 @@ public:
     // A separate duration is -1 (the spin's) or 0 or more; true when milliseconds is neither.
     bool refuseDuration(const char* property, const char* name, int milliseconds, int kept) const;
     Start rollTo(double target);
+    // The roll joins its group's roll of this turn instead of running the animation.
+    Start rollOnGroupClock();
+    // A frame of the roll is due.
+    void stepped();
+    // The roll has run its course: settled, told, and animatingChanged(false) last.
+    void finishRoll();
     // The target at rest in the current format, at once; true if a roll was cut short.
     bool reformat();
     // Shows the value given again in a format that change() brings, then notify() and the
@@ -142,6 +153,9 @@ public:
     QorRoll roll;
     QString text;
     QVariantAnimation* animation = nullptr;
+    QorRollGroup* group = nullptr;
+    bool onGroupClock = false; // the roll under way runs on the group's clock, at groupTime
+    qreal groupTime = 0;
     bool inAnimationSignal = false; // a handler that deletes the face must not delete it now
     bool restarting = false;
     int duration = 600;
@@ -298,6 +312,7 @@ QorRollController::Private::Start QorRollController::Private::rollTo(double targ
     running = t;
     // The animation keeps the time of the whole roll, which lasts as long as its longest motion.
     animation->setDuration(std::max({t.spin, t.fade, t.width}));
+    if (group) return rollOnGroupClock();
     if (animating) {
         // The new roll starts from the picture on screen: the next tick repaints, not this.
         restarting = true;
@@ -309,6 +324,37 @@ QorRollController::Private::Start QorRollController::Private::rollTo(double targ
     animation->start();
     face->rollRepaint();
     return Start::Rolling;
+}
+
+QorRollController::Private::Start QorRollController::Private::rollOnGroupClock()
+{
+    animation->stop(); // a roll of its own under way goes on on the group's clock
+    onGroupClock = true;
+    groupTime = 0;
+    group->join(q, animation->duration());
+    if (animating) return Start::None; // from the picture on screen, as on its own clock
+    animating = true;
+    face->rollRepaint();
+    return Start::Rolling;
+}
+
+void QorRollController::Private::stepped()
+{
+    face->rollRepaint();
+    if (!roll.keepsWidth()) face->rollWidthChanged();
+}
+
+void QorRollController::Private::finishRoll()
+{
+    animating = false;
+    staggering = {};
+    running = {};
+    face->rollRepaint();
+    face->rollWidthChanged();
+    face->rollAnnounce();
+    const QPointer<QorRollController> alive(q);
+    Q_EMIT q->animatingChanged(false);
+    if (alive) inAnimationSignal = false;
 }
 
 bool QorRollController::Private::reformat()
@@ -338,6 +384,10 @@ void QorRollController::Private::stopAt(const QorRoll& rest)
 {
     animating = false;
     animation->stop();
+    if (onGroupClock) {
+        onGroupClock = false;
+        group->leave(q);
+    }
     staggering = {};
     running = {};
     roll = rest;
@@ -375,27 +425,18 @@ QorRollController::QorRollController(Face* face, const char* owner, Naming namin
     d->animation->setStartValue(0.0);
     d->animation->setEndValue(1.0);
     connect(d->animation, &QVariantAnimation::valueChanged, this, [this] {
-        if (d->restarting) return;
-        d->face->rollRepaint();
-        if (!d->roll.keepsWidth()) d->face->rollWidthChanged();
+        if (!d->restarting) d->stepped();
     });
     connect(d->animation, &QAbstractAnimation::finished, this, [this] {
         if (!d->animating) return; // stopped by us, not run out
-        d->animating = false;
-        d->staggering = {};
-        d->running = {};
-        d->face->rollRepaint();
-        d->face->rollWidthChanged();
-        d->face->rollAnnounce();
         d->inAnimationSignal = true;
-        const QPointer<QorRollController> alive(this);
-        Q_EMIT animatingChanged(false);
-        if (alive) d->inAnimationSignal = false;
+        d->finishRoll();
     });
 }
 
 QorRollController::~QorRollController()
 {
+    if (d->group) d->group->forget(this);
     d->animation->disconnect(this);
     // Deleted from a handler of its own finished(): it still runs the code after that signal.
     if (d->inAnimationSignal)
@@ -947,4 +988,37 @@ const QVector<QorRollColumn>& QorRollController::reservedFrame() const
 const QorNumberFormat& QorRollController::format() const
 {
     return d->format;
+}
+
+QorRollGroup* QorRollController::group() const
+{
+    return d->group;
+}
+
+void QorRollController::setGroup(QorRollGroup* group)
+{
+    d->group = group;
+    if (group || !d->onGroupClock) return;
+    // The rest of the roll on the controller's own clock, from where it is: short of its end,
+    // so that no signal comes from here.
+    d->onGroupClock = false;
+    d->restarting = true;
+    d->animation->start();
+    const int duration = d->animation->duration();
+    d->animation->setCurrentTime(std::min(qRound(d->groupTime * duration), duration - 1));
+    d->restarting = false;
+}
+
+void QorRollController::setGroupTime(qreal time)
+{
+    if (!d->onGroupClock) return;
+    d->groupTime = time;
+    d->stepped();
+}
+
+void QorRollController::endGroupRoll()
+{
+    if (!d->onGroupClock) return;
+    d->onGroupClock = false;
+    d->finishRoll();
 }

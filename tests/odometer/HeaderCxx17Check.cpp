@@ -1,8 +1,10 @@
 // The widget's and the roll core's headers alone, compiled as C++17, beside short names of the
 // program's own: it must bring no such name into the global namespace.
 #include <QorWheel/QorOdometer.h>
+#include <QorWheel/QorOdometerGroup.h>
 #include <QorWheel/QorRollController.h>
 #include <QorWheel/QorRollFrame.h>
+#include <QorWheel/QorRollGroup.h>
 
 struct Private
 {

@@ -5,6 +5,7 @@
 #include "ProgramClock.h"
 
 #include <QorWheel/QorOdometer.h>
+#include <QorWheel/QorOdometerGroup.h>
 #include <QorWheel/QorRollController.h>
 
 #include <QAccessible>
@@ -15,6 +16,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -146,6 +148,8 @@ public:
     virtual void alignLeftMirrored() = 0;
     virtual void setAccessibleName(const QString& name) = 0;
     virtual void destroy() = 0;
+    // Puts the face in a group of its toolkit's, as its only member.
+    virtual void joinGroup() = 0;
     // A frame of the display: what the face asked to draw is drawn.
     virtual void deliverFrame() = 0;
     int paints = 0; // frames the face drew
@@ -211,6 +215,7 @@ public:
     }
     void setAccessibleName(const QString& name) override { widget->setAccessibleName(name); }
     void destroy() override { delete alive.data(); }
+    void joinGroup() override { group.addOdometer(widget); }
     void deliverFrame() override { QCoreApplication::sendPostedEvents(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -219,6 +224,7 @@ public:
         return false;
     }
 
+    QorOdometerGroup group; // outlives the widget, which the destructor deletes
     QorOdometer* const widget;
     // Not a QPointer to the subclass: its cast would read a widget half destroyed.
     QPointer<QObject> alive{widget};
@@ -284,6 +290,14 @@ public:
             if (child->inherits("QQuickAccessibleAttached")) child->setProperty("name", name);
     }
     void destroy() override { delete item.data(); }
+    void joinGroup() override
+    {
+        QQmlComponent component(&engine);
+        component.setData("import QorWheel\nOdometerGroup {}", QUrl());
+        group.reset(component.create());
+        ASSERT_TRUE(group) << qPrintable(component.errorString());
+        ASSERT_TRUE(QQmlListReference(group.get(), "odometers").append(item));
+    }
     void deliverFrame() override
     {
         QCoreApplication::sendPostedEvents();
@@ -294,6 +308,7 @@ public:
 
     QQuickWindow window;
     QQmlEngine engine;
+    std::unique_ptr<QObject> group; // outlives the item, which the destructor deletes
     QPointer<QQuickItem> item;
 };
 
@@ -813,6 +828,27 @@ const Row Rows[] = {
     {"DeletedOnRollStart", [](Face& f) { DeletedFromHandler(f, "animatingChanged(bool)", true); }},
     {"DeletedOnRollEnd", [](Face& f) { DeletedFromHandler(f, "animatingChanged(bool)", false); }},
     {"NamedFaceStillTellsTheNumber", NamedFaceStillTellsTheNumber},
+    // A group of one rolls as the face does alone, on the group's clock.
+    {"GroupedSetValueSignalsInOrder",
+     [](Face& f) {
+         f.joinGroup();
+         SetValueSignalsInOrder(f);
+     }},
+    {"GroupedInterruptionContinuesFromThePicture",
+     [](Face& f) {
+         f.joinGroup();
+         InterruptionContinuesFromThePicture(f);
+     }},
+    {"GroupedReducedMotionMidRoll",
+     [](Face& f) {
+         f.joinGroup();
+         ReducedMotionMidRoll(f);
+     }},
+    {"GroupedDeletedOnRollEnd",
+     [](Face& f) {
+         f.joinGroup();
+         DeletedFromHandler(f, "animatingChanged(bool)", false);
+     }},
 };
 
 enum class Kind { Widget, Item };

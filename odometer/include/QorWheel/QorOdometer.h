@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class QorRollController;
+
 /// Shows a number that rolls into place, digit by digit, when its value changes.
 ///
 /// A display, as QLCDNumber is: it takes no focus and no input. It formats its value with its
@@ -374,6 +376,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // A group runs this widget's rolls on its clock.
+    friend class QorOdometerGroup;
+    QorRollController* rollController() const;
+
     class Private;
     std::unique_ptr<Private> const d;
 };

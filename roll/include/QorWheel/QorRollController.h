@@ -12,6 +12,8 @@
 
 #include <memory>
 
+class QorRollGroup;
+
 /// The state behind a QorOdometer widget or a QML Odometer item. A face owns one, forwards its
 /// properties to it, re-emits its signals, and draws frame() when asked to repaint. The
 /// controller never touches the face after a signal that a handler may have used to delete it.
@@ -200,6 +202,16 @@ Q_SIGNALS:
     void segmentOffColorChanged(const QColor& color);       ///< \see segmentOffColor()
 
 private:
+    // A QorRollGroup runs the rolls of its members on its own clock instead of theirs.
+    friend class QorRollGroup;
+    QorRollGroup* group() const;
+    // Null: a roll under way on the group's clock goes on on the controller's own.
+    void setGroup(QorRollGroup* group);
+    // The linear time of the group roll, 0..1, which this roll's curve paces.
+    void setGroupTime(qreal time);
+    // The group roll has run out: the roll settles, as its own animation's end settles it.
+    void endGroupRoll();
+
     class Private;
     std::unique_ptr<Private> const d;
 };
