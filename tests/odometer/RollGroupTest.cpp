@@ -151,6 +151,22 @@ INSTANTIATE_TEST_SUITE_P(
                       TogetherCase{"StaggeredStretchedAlike", {300, 900}, 0.25}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A spring's roll lasts until it settles: the group waits for it, and the eased member is
+// stretched to end in the same step, both at their targets.
+TEST_F(RollGroupTest, ASpringEndsWithTheEasedMembers)
+{
+    make({600, 300});
+    members[1]->roll->setMotion(QorRolling::Spring);
+    for (const auto& m : members)
+        m->roll->setValue(7);
+    while (anyAnimating() && now < 10000)
+        step();
+    EXPECT_GT(members[0]->ended, 0);
+    EXPECT_EQ(members[0]->ended, members[1]->ended);
+    EXPECT_EQ(members[0]->frame(), "7");
+    EXPECT_EQ(members[1]->frame(), "7");
+}
+
 // What changes mid-roll, at 200 ms of a group roll of 600 ms; member 1 (300 ms) is the one
 // that it happens to.
 struct MidRollCase
