@@ -128,6 +128,8 @@ QorQuickOdometer::QorQuickOdometer(QQuickItem* parent)
     connect(roll, &QorRollController::reservedDigitCountChanged, this,
             &QorQuickOdometer::reservedDigitCountChanged);
     connect(roll, &QorRollController::textChanged, this, &QorQuickOdometer::textChanged);
+    connect(roll, &QorRollController::charactersChanged, this,
+            &QorQuickOdometer::charactersChanged);
     connect(roll, &QorRollController::durationChanged, this, &QorQuickOdometer::durationChanged);
     connect(roll, &QorRollController::staggerChanged, this, &QorQuickOdometer::staggerChanged);
     connect(roll, &QorRollController::easingCurveChanged, this, &QorQuickOdometer::easingChanged);
@@ -317,6 +319,21 @@ bool QorQuickOdometer::isAnimating() const
 QString QorQuickOdometer::text() const
 {
     return d->roll.text();
+}
+
+void QorQuickOdometer::setText(const QString& text)
+{
+    d->roll.setText(text);
+}
+
+QString QorQuickOdometer::characters() const
+{
+    return d->roll.characters();
+}
+
+void QorQuickOdometer::setCharacters(const QString& characters)
+{
+    d->roll.setCharacters(characters);
 }
 
 QLocale QorQuickOdometer::locale() const

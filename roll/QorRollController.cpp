@@ -49,6 +49,10 @@ public:
     QByteArray where(const char* property) const;
     void refuse(const char* property, const QByteArray& what, const QByteArray& kept) const;
     Start rollTo(double target);
+    Start rollToText(const QString& target);
+    // Starts the roll that next(start) makes from the picture on screen, or shows rest at once
+    // where nothing may move.
+    template <typename Next> Start start(const QorRoll& rest, Next next);
     // The target at rest in the current format, at once; true if a roll was cut short.
     bool reformat();
     // Shows the value given again in a format that change() brings, then notify() and the
@@ -68,6 +72,8 @@ public:
     double value = 0;
     QorRoll roll;
     QString text;
+    bool showsText = false; // a text given by setText(), not the value
+    QString characters = QorRoll::defaultCharacters();
     QVariantAnimation* animation = nullptr;
     bool inAnimationSignal = false; // a handler that deletes the face must not delete it now
     bool restarting = false;
@@ -104,14 +110,29 @@ void QorRollController::Private::refuse(const char* property, const QByteArray& 
 
 QorRollController::Private::Start QorRollController::Private::rollTo(double target)
 {
+    return start(QorRoll::settled(target, format), [&](const QorRoll::Options& options) {
+        return staggered() ? roll.rollTo(target, progress(), staggering, options)
+                           : roll.rollTo(target, progress(), options);
+    });
+}
+
+QorRollController::Private::Start QorRollController::Private::rollToText(const QString& target)
+{
+    return start(QorRoll::settledText(target, characters), [&](const QorRoll::Options& options) {
+        return staggered() ? roll.rollToText(target, characters, progress(), staggering, options)
+                           : roll.rollToText(target, characters, progress(), options);
+    });
+}
+
+template <typename Next>
+QorRollController::Private::Start QorRollController::Private::start(const QorRoll& rest, Next next)
+{
     if (!mayMove()) {
         const bool wasAnimating = animating;
-        stopAt(QorRoll::settled(target, format));
+        stopAt(rest);
         return wasAnimating ? Start::Stopped : Start::None;
     }
-    const QorRoll::Options options{direction, counting};
-    roll = staggered() ? roll.rollTo(target, progress(), staggering, options)
-                       : roll.rollTo(target, progress(), options);
+    roll = next(QorRoll::Options{direction, counting});
     text = roll.text().toString();
     // A staggered roll runs on linear time; the model eases each place's own part of it.
     staggering = {counting ? 0 : qreal(stagger) / duration, easing};
@@ -146,8 +167,9 @@ void QorRollController::Private::changeFormat(Change change, Notify notify)
     reservedStale = true;
     // Shown again from what was given, so that fewer decimals and back loses nothing.
     value = format.shown(requested);
-    roll = QorRoll::settled(value, format);
-    const bool stopped = reformat();
+    // A text shown instead of the value stays, and so does its roll.
+    if (!showsText) roll = QorRoll::settled(value, format);
+    const bool stopped = !showsText && reformat();
     const QPointer<QorRollController> alive(q);
     notify();
     if (alive) emitChanges(before, value != old, stopped);
@@ -235,12 +257,14 @@ void QorRollController::setValue(double value)
     }
     const double shown = d->format.shown(value);
     d->requested = value;
-    if (shown == d->value) return;
+    if (shown == d->value && !d->showsText) return;
     const QString before = d->text;
+    const bool moved = shown != d->value;
     d->value = shown;
+    d->showsText = false;
     d->reservedStale = true;
     const Private::Start start = d->rollTo(shown);
-    if (!d->emitChanges(before, true, start == Private::Start::Stopped)) return;
+    if (!d->emitChanges(before, moved, start == Private::Start::Stopped)) return;
     if (start == Private::Start::Rolling) Q_EMIT animatingChanged(true);
 }
 
@@ -442,6 +466,7 @@ QString QorRollController::shownText() const
 
 double QorRollController::shownValue() const
 {
+    if (d->showsText) return d->value;
     return d->staggered() ? d->roll.shownValue(d->progress(), d->staggering)
                           : d->roll.shownValue(d->progress());
 }
@@ -449,6 +474,49 @@ double QorRollController::shownValue() const
 QString QorRollController::text() const
 {
     return d->text;
+}
+
+void QorRollController::setText(const QString& text)
+{
+    // Kept whole, as the roll keeps it: a lone surrogate becomes the replacement character.
+    const QString whole = QorRoll::settledText(text, {}).text().integer;
+    if (d->showsText && whole == d->text) return;
+    const QString before = d->text;
+    d->showsText = true;
+    d->reservedStale = true;
+    const Private::Start start = d->rollToText(whole);
+    if (!d->emitChanges(before, false, start == Private::Start::Stopped)) return;
+    if (start == Private::Start::Rolling) Q_EMIT animatingChanged(true);
+}
+
+bool QorRollController::isTextShown() const
+{
+    return d->showsText;
+}
+
+QString QorRollController::characters() const
+{
+    return d->characters;
+}
+
+void QorRollController::setCharacters(const QString& characters)
+{
+    if (!QorRoll::isCharacterList(characters)) {
+        d->refuse("characters",
+                  '"' + characters.toUtf8() +
+                      (characters.isEmpty() ? "\" is empty" : "\" repeats a symbol") +
+                      " (a list of one symbol or more, each once)",
+                  "the characters stay \"" + d->characters.toUtf8() + '"');
+        return;
+    }
+    if (characters == d->characters) return;
+    d->characters = characters;
+    // A text on screen takes its new list at once, as a number takes a new format.
+    const bool stopped = d->showsText && d->animating;
+    if (d->showsText) d->stopAt(QorRoll::settledText(d->text, characters));
+    const QPointer<QorRollController> alive(this);
+    Q_EMIT charactersChanged(characters);
+    if (alive && stopped) Q_EMIT animatingChanged(false);
 }
 
 int QorRollController::duration() const
@@ -631,7 +699,8 @@ const QVector<QorRollColumn>& QorRollController::reservedFrame() const
     if (!d->reservedStale) return d->reserved;
     d->reservedStale = false;
     d->reserved.clear();
-    if (d->reservedDigitCount <= d->format.digitCount || !d->format.timeFormat.isEmpty())
+    if (d->reservedDigitCount <= d->format.digitCount || !d->format.timeFormat.isEmpty() ||
+        d->showsText)
         return d->reserved;
     QorNumberFormat padded = d->format;
     padded.digitCount = d->reservedDigitCount;
