@@ -171,12 +171,13 @@ struct Reels
     // A time of day's hours roll on a reel of 24 at this place; the tens beside it turn with
     // them, only where their digit changes. -1: no such hours.
     int hourPlace = -1;
-    QVector<char32_t> symbols; // a text's list of characters: its one reel
+    bool text = false;         // a text's: symbols are its one reel, and nothing else rolls
+    QVector<char32_t> symbols; // a text's list of characters
 
     int radix(int place) const { return place < fixed.size() ? fixed[place] : base; }
     int digitOf(char32_t c) const
     {
-        if (!symbols.isEmpty()) return static_cast<int>(symbols.indexOf(c));
+        if (text) return static_cast<int>(symbols.indexOf(c));
         if (!ascii) return c >= zero && c <= zero + 9 ? static_cast<int>(c - zero) : -1;
         int digit = -1;
         if (c >= U'0' && c <= U'9')
@@ -187,7 +188,7 @@ struct Reels
     }
     char32_t symbol(int digit) const
     {
-        if (!symbols.isEmpty()) return symbols[digit % symbols.size()];
+        if (text) return symbols.isEmpty() ? char32_t(0) : symbols[digit % symbols.size()];
         if (!ascii) return zero + digit % 10; // the hours' reel holds 0-9 twice, then 0-3
         return digit < 10 ? U'0' + digit : U'a' + (digit - 10);
     }
@@ -824,6 +825,7 @@ QorRoll QorRoll::settledText(const QString& text, const QString& characters)
     data->isText = true;
     data->characters = characters;
     const QList<uint> symbols = characters.toUcs4();
+    data->reels.text = true;
     data->reels.symbols = QVector<char32_t>(symbols.begin(), symbols.end());
     data->reels.base = std::max(1, static_cast<int>(symbols.size()));
     // Whole characters only: a lone surrogate shows as the replacement character, and reads so.

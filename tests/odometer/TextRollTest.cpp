@@ -213,6 +213,14 @@ TEST(TextRoll, NumberAndTextHandOver)
     EXPECT_FALSE(toNumber.isText());
 }
 
+// With no list (the controller refuses one, the model still draws it) nothing rolls: digits too
+// are only characters off the list.
+TEST(TextRoll, NothingRollsWithoutAList)
+{
+    const QorRoll roll = QorRoll::settledText("A1", {}).rollToText("B2", {}, 1, {});
+    EXPECT_EQ(describe(roll.frame(0.5)), "A[w0.50] B[w0.50] 1[w0.50] 2[w0.50]");
+}
+
 TEST(TextRoll, TellsACharacterList)
 {
     const struct
