@@ -8,6 +8,7 @@
 #include <QtGui/QAccessible>
 #include <QtGui/QFontMetricsF>
 #include <QtQml/qqml.h>
+#include <QtQuick/QQuickRenderControl>
 #include <QtQuick/QQuickWindow>
 
 #include <algorithm>
@@ -50,9 +51,12 @@ public:
     void rollWidthChanged() override;
     bool rollMayMove() const override
     {
-        // A window not yet shown shows its first frame at rest, as a widget does.
-        return q->isComponentComplete() && q->window() && q->window()->isVisible() &&
-               q->isVisible();
+        // A window not yet shown shows its first frame at rest, as a widget does. In a
+        // QQuickWidget the scene's own window is never shown: the widget's window is what counts.
+        QQuickWindow* scene = q->window();
+        QWindow* shown = scene ? QQuickRenderControl::renderWindowFor(scene) : nullptr;
+        if (!shown) shown = scene;
+        return q->isComponentComplete() && shown && shown->isVisible() && q->isVisible();
     }
     void rollAnnounce() override;
     QorGlyphAtlas::Look look(qreal ratio) const

@@ -53,6 +53,9 @@ public:
     // Starts the roll that next(start) makes from the picture on screen, or shows rest at once
     // where nothing may move.
     template <typename Next> Start start(const QorRoll& rest, Next next);
+    // The atlas's characters: the list, and those of the text on screen and of target that are
+    // not on it, so that what leaves is drawn too.
+    void drawTextOf(const QString& target);
     // The target at rest in the current format, at once; true if a roll was cut short.
     bool reformat();
     // Shows the value given again in a format that change() brings, then notify() and the
@@ -116,8 +119,19 @@ QorRollController::Private::Start QorRollController::Private::rollTo(double targ
     });
 }
 
+void QorRollController::Private::drawTextOf(const QString& target)
+{
+    QList<uint> symbols = characters.toUcs4();
+    for (const QString& shown : {text, target})
+        for (uint c : shown.toUcs4())
+            if (!symbols.contains(c)) symbols.append(c);
+    format.symbols =
+        QString::fromUcs4(reinterpret_cast<const char32_t*>(symbols.constData()), symbols.size());
+}
+
 QorRollController::Private::Start QorRollController::Private::rollToText(const QString& target)
 {
+    drawTextOf(target);
     return start(QorRoll::settledText(target, characters), [&](const QorRoll::Options& options) {
         return staggered() ? roll.rollToText(target, characters, progress(), staggering, options)
                            : roll.rollToText(target, characters, progress(), options);
@@ -511,6 +525,7 @@ void QorRollController::setCharacters(const QString& characters)
     }
     if (characters == d->characters) return;
     d->characters = characters;
+    if (d->showsText) d->drawTextOf(d->text);
     // A text on screen takes its new list at once, as a number takes a new format.
     const bool stopped = d->showsText && d->animating;
     if (d->showsText) d->stopAt(QorRoll::settledText(d->text, characters));

@@ -42,6 +42,9 @@ struct QORWHEELROLL_EXPORT QorNumberFormat
     /// value modulo integerBase^digitCount, never negative. With a timeFormat, a time of day:
     /// the first field wraps at 24 hours (its tens on a reel of 0-2), 60 minutes or 60 seconds.
     bool wrapping = false;
+    /// Characters a face draws besides the number's own: a text's list of characters and those
+    /// of its texts that are not on it. The roll model ignores them; the glyph atlas draws them.
+    QString symbols;
 
     /// Whether format is a time format that a QorNumberFormat can show (empty is not).
     static bool isTimeFormat(const QString& format);
