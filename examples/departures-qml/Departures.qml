@@ -1,5 +1,7 @@
 // The departures board of examples/departures in QML: each field an Odometer that shows a text
 // on the SplitFlap face, its flaps turning forwards through the board's symbols.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QorWheel
 
