@@ -709,6 +709,22 @@ void TextRollsAlongTheList(Face& face)
     EXPECT_EQ(face.get("shownText").toString(), QStringLiteral("0"));
 }
 
+// Every character of a text is drawn: on the list, off it, and outside the Basic Multilingual
+// Plane (the glyph atlas draws what the number's format names, and a text's characters besides).
+void TextIsDrawn(Face& face)
+{
+    face.set("animated", false);
+    for (const QString& text : {QStringLiteral("MSFT"), QStringLiteral("\u00DC"),
+                                QStringLiteral("\u20AC"), QStringLiteral("\U0001D400")}) {
+        SCOPED_TRACE(text.toStdString());
+        face.set("text", text);
+        face.deliverFrame();
+        const auto [left, right] = InkColumns(face.grab());
+        EXPECT_GE(left, 0) << "nothing drawn";
+        EXPECT_GT(right - left, PixelSize / 4);
+    }
+}
+
 // A new list cuts a text's roll short, as a new format cuts a number's.
 void CharactersChangeMidRoll(Face& face)
 {
@@ -771,6 +787,7 @@ const Row Rows[] = {
     {"DeletedOnRollEnd", [](Face& f) { DeletedFromHandler(f, "animatingChanged(bool)", false); }},
     {"NamedFaceStillTellsTheNumber", NamedFaceStillTellsTheNumber},
     {"TextRollsAlongTheList", TextRollsAlongTheList},
+    {"TextIsDrawn", TextIsDrawn},
     {"CharactersChangeMidRoll", CharactersChangeMidRoll},
     {"RefusesCharacters", RefusesCharacters},
 };
