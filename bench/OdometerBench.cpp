@@ -1,5 +1,6 @@
 // The odometer's cost: one frame of a rolling number against a QLabel showing the same text
-// anew, and a hundred eight-digit odometers counting without pause on Qt's own animation timer.
+// anew, one frame of a text against one of a number, and a hundred eight-digit odometers counting
+// without pause on Qt's own animation timer.
 #include <QorWheel/QorOdometer.h>
 
 #include "BenchSupport.h"
@@ -194,6 +195,73 @@ void BM_OdometerFrameVsLabel(benchmark::State& State)
     State.counters["stray_paints"] = strayPaints / n;
 }
 BENCHMARK(BM_OdometerFrameVsLabel)->MinTime(2.0);
+
+// One frame of an eight-letter text roll against one of an eight-digit number, side by side on
+// the same clock, every place turning in both: what a ticker's frame costs over a number's.
+void BM_TickerFrameVsOdometer(benchmark::State& State)
+{
+    QWidget window;
+    auto* number = new TTimedPaint<QorOdometer>(&window);
+    auto* ticker = new TTimedPaint<QorOdometer>(&window);
+    for (auto* odometer : {number, ticker}) {
+        odometer->setFont(BenchFont());
+        odometer->setDuration(1000);
+        odometer->setAnimated(false);
+    }
+    number->setDigitCount(8);
+    number->setValue(99999999);
+    ticker->setText(QStringLiteral("STUVWXYZ"));
+    for (auto* odometer : {number, ticker})
+        odometer->setAnimated(true);
+    number->setGeometry(10, 10, 160, 30);
+    ticker->setGeometry(10, 50, 160, 30);
+    window.resize(180, 90);
+    if (!Bench::Show(window)) State.SkipWithError("no window");
+    TStepClock clock;
+    QCoreApplication::sendPostedEvents();
+
+    const auto settle = [&] {
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&window, &request);
+        QGuiApplicationPrivate::platformIntegration()->sync();
+    };
+    Bench::TTotal numberTime, tickerTime;
+    const auto turn = [&](QorOdometer* odometer, Bench::TTotal& total) {
+        settle();
+        const auto t0 = Bench::TStamp::Now();
+        odometer->repaint();
+        total.Add(t0, Bench::TStamp::Now());
+    };
+    double value = 0;
+    bool letters = false;
+    long turns = 0;
+    for (auto _ : State) {
+        if (!number->isAnimating()) {
+            value = value >= 88888888 ? 0 : value + 11111111; // every digit turns
+            number->setValue(value);
+        }
+        if (!ticker->isAnimating()) {
+            letters = !letters; // every letter turns, 18 symbols the shorter way
+            ticker->setText(letters ? QStringLiteral("ABCDEFGH") : QStringLiteral("STUVWXYZ"));
+        }
+        clock.step(16);
+        // In pairs, which side goes first: under X, the second side meets the first one's flush.
+        if (turns++ / 2 % 2 == 0) {
+            turn(number, numberTime);
+            turn(ticker, tickerTime);
+        } else {
+            turn(ticker, tickerTime);
+            turn(number, numberTime);
+        }
+        QCoreApplication::sendPostedEvents();
+    }
+    const double n = static_cast<double>(State.iterations());
+    State.counters["number_us"] = numberTime.Wall / n * 1e6;
+    State.counters["ticker_us"] = tickerTime.Wall / n * 1e6;
+    State.counters["ratio"] = tickerTime.Wall / numberTime.Wall;
+    State.counters["cpu_ratio"] = tickerTime.Cpu / numberTime.Cpu;
+}
+BENCHMARK(BM_TickerFrameVsOdometer)->MinTime(2.0);
 
 // Counts its paints.
 class TCountedLabel : public QLabel

@@ -56,6 +56,26 @@ Grid {
     }
 })";
 
+// The same grid of tickers: eight letters each, every one turning as soon as it stands.
+const char* const TickerScene = R"(
+import QtQuick
+import QorWheel
+Grid {
+    columns: 10
+    spacing: 4
+    Repeater {
+        model: %1
+        Odometer {
+            width: 96; height: 28
+            font.family: "DejaVu Sans Mono"; font.pixelSize: 18
+            duration: 500
+            easing.type: Easing.Linear
+            Component.onCompleted: text = "ABCDEFGH"
+            onAnimatingChanged: () => { if (!animating) text = text === "ABCDEFGH" ? "STUVWXYZ" : "ABCDEFGH" }
+        }
+    }
+})";
+
 // The same grid of Text items; the program writes their text at every frame.
 const char* const TextScene = R"(
 import QtQuick
@@ -190,6 +210,7 @@ void BM_OdometersAgainstTexts(benchmark::State& state)
     Scene odometers(engine, window, OdometerScene, count);
     Scene texts(engine, window, TextScene, count);
     Scene hands(engine, window, HandScene, count);
+    Scene tickers(engine, window, TickerScene, count);
     std::atomic<long> swapped{0};
     // Counted on the render thread, where a frame ends.
     QObject::connect(
@@ -200,22 +221,26 @@ void BM_OdometersAgainstTexts(benchmark::State& state)
         return;
     }
 
-    Measure odometer, text, floor, hand;
+    Measure odometer, text, floor, hand, ticker;
     for (auto _ : state) {
         for (int round = 0; round < Rounds; ++round) {
             odometer.add(run(window, odometers, Writes::Nothing, swapped));
             text.add(run(window, texts, Writes::Text, swapped));
             floor.add(run(window, texts, Writes::Colour, swapped));
             hand.add(run(window, hands, Writes::Nothing, swapped));
+            ticker.add(run(window, tickers, Writes::Nothing, swapped));
         }
         state.SetIterationTime(odometer.wallSeconds + text.wallSeconds + floor.wallSeconds +
-                               hand.wallSeconds);
+                               hand.wallSeconds + ticker.wallSeconds);
     }
     const auto perFrameMs = [](const Measure& m) { return 1000 * m.cpuSeconds / m.frames; };
     state.counters["odometer_cpu_ms_per_frame"] = perFrameMs(odometer);
     state.counters["text_cpu_ms_per_frame"] = perFrameMs(text);
     state.counters["floor_cpu_ms_per_frame"] = perFrameMs(floor);
     state.counters["hand_cpu_ms_per_frame"] = perFrameMs(hand);
+    state.counters["ticker_cpu_ms_per_frame"] = perFrameMs(ticker);
+    // Eight letters against eight counting digits: what a text's frame costs over a number's.
+    state.counters["ticker_cpu_ratio"] = perFrameMs(ticker) / perFrameMs(odometer);
     state.counters["cpu_ratio_vs_hand"] = perFrameMs(odometer) / perFrameMs(hand);
     state.counters["cpu_ratio"] = perFrameMs(odometer) / perFrameMs(text); // goal: at most 0.5
     // What each side costs above repainting its pixels.

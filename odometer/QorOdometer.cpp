@@ -197,6 +197,7 @@ QorOdometer::QorOdometer(QWidget* parent) : QFrame(parent), d(std::make_unique<P
             &QorOdometer::groupSeparatorShownChanged);
     connect(roll, &QorRollController::digitCountChanged, this, &QorOdometer::digitCountChanged);
     connect(roll, &QorRollController::textChanged, this, &QorOdometer::textChanged);
+    connect(roll, &QorRollController::charactersChanged, this, &QorOdometer::charactersChanged);
     connect(roll, &QorRollController::displayIntegerBaseChanged, this,
             &QorOdometer::displayIntegerBaseChanged);
     connect(roll, &QorRollController::timeFormatChanged, this, &QorOdometer::timeFormatChanged);
@@ -348,6 +349,21 @@ void QorOdometer::setDigitCount(int count)
 QString QorOdometer::text() const
 {
     return d->roll.text();
+}
+
+void QorOdometer::setText(const QString& text)
+{
+    d->roll.setText(text);
+}
+
+QString QorOdometer::characters() const
+{
+    return d->roll.characters();
+}
+
+void QorOdometer::setCharacters(const QString& characters)
+{
+    d->roll.setCharacters(characters);
 }
 
 int QorOdometer::duration() const

@@ -8,6 +8,7 @@
 #include <QtGui/QAccessible>
 #include <QtGui/QFontMetricsF>
 #include <QtQml/qqml.h>
+#include <QtQuick/QQuickRenderControl>
 #include <QtQuick/QQuickWindow>
 
 #include <algorithm>
@@ -50,9 +51,12 @@ public:
     void rollWidthChanged() override;
     bool rollMayMove() const override
     {
-        // A window not yet shown shows its first frame at rest, as a widget does.
-        return q->isComponentComplete() && q->window() && q->window()->isVisible() &&
-               q->isVisible();
+        // A window not yet shown shows its first frame at rest, as a widget does. In a
+        // QQuickWidget the scene's own window is never shown: the widget's window is what counts.
+        QQuickWindow* scene = q->window();
+        QWindow* shown = scene ? QQuickRenderControl::renderWindowFor(scene) : nullptr;
+        if (!shown) shown = scene;
+        return q->isComponentComplete() && shown && shown->isVisible() && q->isVisible();
     }
     void rollAnnounce() override;
     QorGlyphAtlas::Look look(qreal ratio) const
@@ -128,6 +132,8 @@ QorQuickOdometer::QorQuickOdometer(QQuickItem* parent)
     connect(roll, &QorRollController::reservedDigitCountChanged, this,
             &QorQuickOdometer::reservedDigitCountChanged);
     connect(roll, &QorRollController::textChanged, this, &QorQuickOdometer::textChanged);
+    connect(roll, &QorRollController::charactersChanged, this,
+            &QorQuickOdometer::charactersChanged);
     connect(roll, &QorRollController::durationChanged, this, &QorQuickOdometer::durationChanged);
     connect(roll, &QorRollController::staggerChanged, this, &QorQuickOdometer::staggerChanged);
     connect(roll, &QorRollController::easingCurveChanged, this, &QorQuickOdometer::easingChanged);
@@ -410,6 +416,21 @@ bool QorQuickOdometer::isAnimating() const
 QString QorQuickOdometer::text() const
 {
     return d->roll.text();
+}
+
+void QorQuickOdometer::setText(const QString& text)
+{
+    d->roll.setText(text);
+}
+
+QString QorQuickOdometer::characters() const
+{
+    return d->roll.characters();
+}
+
+void QorQuickOdometer::setCharacters(const QString& characters)
+{
+    d->roll.setCharacters(characters);
 }
 
 QLocale QorQuickOdometer::locale() const

@@ -50,7 +50,9 @@ class QorQuickOdometer : public QQuickItem
     Q_PROPERTY(bool counting READ isCounting WRITE setCounting NOTIFY countingChanged FINAL)
     Q_PROPERTY(bool animated READ isAnimated WRITE setAnimated NOTIFY animatedChanged FINAL)
     Q_PROPERTY(bool animating READ isAnimating NOTIFY animatingChanged FINAL)
-    Q_PROPERTY(QString text READ text NOTIFY textChanged FINAL)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged FINAL)
+    Q_PROPERTY(
+        QString characters READ characters WRITE setCharacters NOTIFY charactersChanged FINAL)
     Q_PROPERTY(int displayIntegerBase READ displayIntegerBase WRITE setDisplayIntegerBase NOTIFY
                    displayIntegerBaseChanged FINAL)
     Q_PROPERTY(
@@ -138,6 +140,9 @@ public:
     bool isAnimating() const;
 
     QString text() const;
+    void setText(const QString& text);
+    QString characters() const;
+    void setCharacters(const QString& characters);
     QLocale locale() const;
     void setLocale(const QLocale& locale);
     void resetLocale();
@@ -186,6 +191,7 @@ Q_SIGNALS:
     void animatedChanged(bool animated);
     void animatingChanged(bool animating);
     void textChanged(const QString& text);
+    void charactersChanged(const QString& characters);
     void localeChanged();
     void colorChanged();
     void fractionColorChanged(const QColor& color);

@@ -133,6 +133,13 @@ public:
     void stepped();
     // The roll has run its course: settled, told, and animatingChanged(false) last.
     void finishRoll();
+    Start rollToText(const QString& target);
+    // Starts the roll that next(start) makes from the picture on screen, or shows rest at once
+    // where nothing may move.
+    template <typename Next> Start start(const QorRoll& rest, Next next);
+    // The atlas's characters: the list, and those of the text on screen and of target that are
+    // not on it, so that what leaves is drawn too.
+    void drawTextOf(const QString& target);
     // The target at rest in the current format, at once; true if a roll was cut short.
     bool reformat();
     // Shows the value given again in a format that change() brings, then notify() and the
@@ -152,6 +159,8 @@ public:
     double value = 0;
     QorRoll roll;
     QString text;
+    bool showsText = false; // a text given by setText(), not the value
+    QString characters = QorRoll::defaultCharacters();
     QVariantAnimation* animation = nullptr;
     QorRollGroup* group = nullptr;
     bool onGroupClock = false; // the roll under way runs on the group's clock, at groupTime
@@ -284,25 +293,52 @@ bool QorRollController::Private::refuseDuration(const char* property, const char
 
 QorRollController::Private::Start QorRollController::Private::rollTo(double target)
 {
+    return start(QorRoll::settled(target, format),
+                 [this, target](const QorRoll::Options& options, const auto&... at) {
+                     return roll.rollTo(target, at..., options);
+                 });
+}
+
+void QorRollController::Private::drawTextOf(const QString& target)
+{
+    QList<uint> symbols = characters.toUcs4();
+    for (const QString& shown : {text, target})
+        for (uint c : shown.toUcs4())
+            if (!symbols.contains(c)) symbols.append(c);
+    format.symbols =
+        QString::fromUcs4(reinterpret_cast<const char32_t*>(symbols.constData()), symbols.size());
+}
+
+QorRollController::Private::Start QorRollController::Private::rollToText(const QString& target)
+{
+    drawTextOf(target);
+    return start(QorRoll::settledText(target, characters),
+                 [this, &target](const QorRoll::Options& options, const auto&... at) {
+                     return roll.rollToText(target, characters, at..., options);
+                 });
+}
+
+template <typename Next>
+QorRollController::Private::Start QorRollController::Private::start(const QorRoll& rest, Next next)
+{
     if (!mayMove()) {
         const bool wasAnimating = animating;
-        stopAt(QorRoll::settled(target, format));
+        stopAt(rest);
         return wasAnimating ? Start::Stopped : Start::None;
     }
     const QorRoll::Options options{direction, counting};
-    const QorRoll next = atNow([this, target, &options](const auto&... at) {
-        return roll.rollTo(target, at..., options);
-    });
+    const QorRoll rolled =
+        atNow([&next, &options](const auto&... at) { return next(options, at...); });
     Timing t = timing();
     if (t.spring) {
         // The speed on screen carries over: the rolling place's lines a second, in the new
         // roll's progress.
-        const int place = next.rollingPlace();
-        const qreal travel = next.travel(place);
+        const int place = rolled.rollingPlace();
+        const qreal travel = rolled.travel(place);
         t.velocity = travel != 0 ? speedNow(place) / travel : 0;
         t.spin = settleTime(t, travel);
     }
-    roll = next;
+    roll = rolled;
     text = roll.text().toString();
     // A spring has no end time to fit the places' starts into.
     staggering = {counting || t.spring ? 0 : qreal(stagger) / duration, easing};
@@ -373,8 +409,9 @@ void QorRollController::Private::changeFormat(Change change, Notify notify)
     reservedStale = true;
     // Shown again from what was given, so that fewer decimals and back loses nothing.
     value = format.shown(requested);
-    roll = QorRoll::settled(value, format);
-    const bool stopped = reformat();
+    // A text shown instead of the value stays, and so does its roll.
+    if (!showsText) roll = QorRoll::settled(value, format);
+    const bool stopped = !showsText && reformat();
     const QPointer<QorRollController> alive(q);
     notify();
     if (alive) emitChanges(before, value != old, stopped);
@@ -459,12 +496,14 @@ void QorRollController::setValue(double value)
     }
     const double shown = d->format.shown(value);
     d->requested = value;
-    if (shown == d->value) return;
+    if (shown == d->value && !d->showsText) return;
     const QString before = d->text;
+    const bool moved = shown != d->value;
     d->value = shown;
+    d->showsText = false;
     d->reservedStale = true;
     const Private::Start start = d->rollTo(shown);
-    if (!d->emitChanges(before, true, start == Private::Start::Stopped)) return;
+    if (!d->emitChanges(before, moved, start == Private::Start::Stopped)) return;
     if (start == Private::Start::Rolling) Q_EMIT animatingChanged(true);
 }
 
@@ -665,12 +704,57 @@ QString QorRollController::shownText() const
 
 double QorRollController::shownValue() const
 {
+    if (d->showsText) return d->value;
     return d->atNow([this](const auto&... at) { return d->roll.shownValue(at...); });
 }
 
 QString QorRollController::text() const
 {
     return d->text;
+}
+
+void QorRollController::setText(const QString& text)
+{
+    // Kept whole, as the roll keeps it: a lone surrogate becomes the replacement character.
+    const QString whole = QorRoll::settledText(text, {}).text().integer;
+    if (d->showsText && whole == d->text) return;
+    const QString before = d->text;
+    d->showsText = true;
+    d->reservedStale = true;
+    const Private::Start start = d->rollToText(whole);
+    if (!d->emitChanges(before, false, start == Private::Start::Stopped)) return;
+    if (start == Private::Start::Rolling) Q_EMIT animatingChanged(true);
+}
+
+bool QorRollController::isTextShown() const
+{
+    return d->showsText;
+}
+
+QString QorRollController::characters() const
+{
+    return d->characters;
+}
+
+void QorRollController::setCharacters(const QString& characters)
+{
+    if (!QorRoll::isCharacterList(characters)) {
+        d->refuse("characters",
+                  '"' + characters.toUtf8() +
+                      (characters.isEmpty() ? "\" is empty" : "\" repeats a symbol") +
+                      " (a list of one symbol or more, each once)",
+                  "the characters stay \"" + d->characters.toUtf8() + '"');
+        return;
+    }
+    if (characters == d->characters) return;
+    d->characters = characters;
+    if (d->showsText) d->drawTextOf(d->text);
+    // A text on screen takes its new list at once, as a number takes a new format.
+    const bool stopped = d->showsText && d->animating;
+    if (d->showsText) d->stopAt(QorRoll::settledText(d->text, characters));
+    const QPointer<QorRollController> alive(this);
+    Q_EMIT charactersChanged(characters);
+    if (alive && stopped) Q_EMIT animatingChanged(false);
 }
 
 int QorRollController::duration() const
@@ -977,7 +1061,8 @@ const QVector<QorRollColumn>& QorRollController::reservedFrame() const
     if (!d->reservedStale) return d->reserved;
     d->reservedStale = false;
     d->reserved.clear();
-    if (d->reservedDigitCount <= d->format.digitCount || !d->format.timeFormat.isEmpty())
+    if (d->reservedDigitCount <= d->format.digitCount || !d->format.timeFormat.isEmpty() ||
+        d->showsText)
         return d->reserved;
     QorNumberFormat padded = d->format;
     padded.digitCount = d->reservedDigitCount;

@@ -75,7 +75,7 @@ Contents contentsOf(const QorNumberFormat& format)
         all += locale.toString(digit);
     all += baseDigitsOf(format.integerBase);
     all += locale.negativeSign() + locale.decimalPoint() + locale.groupSeparator() + format.prefix +
-           format.suffix + format.timeFormat;
+           format.suffix + format.timeFormat + format.symbols;
     for (char32_t c : all.toUcs4())
         if (!contents.chars.contains(c)) contents.chars.append(c);
     for (const QString& run : {format.prefix, format.suffix})
@@ -116,13 +116,14 @@ bool QorGlyphAtlas::serves(const Look& look, const QorNumberFormat& format) cons
 bool QorGlyphAtlas::holds(const QorNumberFormat& format) const
 {
     return m_prefix == format.prefix && m_suffix == format.suffix && m_locale == format.locale &&
-           m_base == format.integerBase && m_timeFormat == format.timeFormat;
+           m_base == format.integerBase && m_timeFormat == format.timeFormat &&
+           m_symbols == format.symbols;
 }
 
 QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
     : m_look(look), m_locale(format.locale), m_prefix(format.prefix), m_suffix(format.suffix),
       m_base(format.integerBase), m_baseDigits(baseDigitsOf(format.integerBase)),
-      m_timeFormat(format.timeFormat)
+      m_timeFormat(format.timeFormat), m_symbols(format.symbols)
 {
     const Contents contents = contentsOf(format);
     const QFontMetricsF metrics(look.font);

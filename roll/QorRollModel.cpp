@@ -34,19 +34,25 @@ const std::array<Real, MaxPlaces + 1>& powersOfTen()
     return powers;
 }
 
-enum class Part { Prefix, Sign, Integer, Point, Fraction, Suffix };
+// Gone: what a roll of another kind left on screen, fading out before what comes in.
+enum class Part { Gone, Prefix, Sign, Integer, Point, Fraction, Suffix, Text };
 
 // A position keyed by its role, so that the digits that stay keep their key when the text
 // around them grows or shrinks. Integer places count from the right: digit place p ranks
 // -(2p+1), a group separator with k digits to its right ranks -2k; fraction places count from
-// the point; the other parts from their own start.
+// the point; the other parts from their own start. A text's characters rank from the left, minor
+// 0 on the list and the code point + 1 off it, so that another character off it fades.
 struct Key
 {
     Part part = Part::Prefix;
     int rank = 0;
     int minor = 0;
 
-    bool isDigit() const { return part == Part::Fraction || (part == Part::Integer && rank % 2); }
+    bool isDigit() const
+    {
+        return part == Part::Fraction || (part == Part::Integer && rank % 2) ||
+               (part == Part::Text && minor == 0);
+    }
     int integerPlace() const { return (-rank - 1) / 2; }
     int separatorPlaces() const { return -rank / 2; }
 
@@ -165,10 +171,13 @@ struct Reels
     // A time of day's hours roll on a reel of 24 at this place; the tens beside it turn with
     // them, only where their digit changes. -1: no such hours.
     int hourPlace = -1;
+    bool text = false;         // a text's: symbols are its one reel, and nothing else rolls
+    QVector<char32_t> symbols; // a text's list of characters
 
     int radix(int place) const { return place < fixed.size() ? fixed[place] : base; }
     int digitOf(char32_t c) const
     {
+        if (text) return static_cast<int>(symbols.indexOf(c));
         if (!ascii) return c >= zero && c <= zero + 9 ? static_cast<int>(c - zero) : -1;
         int digit = -1;
         if (c >= U'0' && c <= U'9')
@@ -179,6 +188,7 @@ struct Reels
     }
     char32_t symbol(int digit) const
     {
+        if (text) return symbols.isEmpty() ? char32_t(0) : symbols[digit % symbols.size()];
         if (!ascii) return zero + digit % 10; // the hours' reel holds 0-9 twice, then 0-3
         return digit < 10 ? U'0' + digit : U'a' + (digit - 10);
     }
@@ -418,6 +428,23 @@ QVector<Cell> cellsOf(const QorNumberText& text, const Reels& reels, int decimal
     return cells;
 }
 
+// A text's positions at rest, in reading order.
+QVector<Cell> textCellsOf(const QString& text, const Reels& reels)
+{
+    QVector<Cell> cells;
+    int index = 0;
+    for (char32_t c : text.toUcs4()) {
+        Cell cell;
+        const int symbol = reels.digitOf(c);
+        cell.key = {Part::Text, index++, symbol >= 0 ? 0 : static_cast<int>(c) + 1};
+        cell.glyph = c;
+        cell.pos = std::max(symbol, 0);
+        cell.radix = std::max(1, static_cast<int>(reels.symbols.size()));
+        cells.append(cell);
+    }
+    return cells;
+}
+
 // The whole turn that brings a wheel of radix symbols at pos to show digit, in the given
 // direction.
 Real aim(Real pos, int digit, int radix, QorRoll::Direction direction)
@@ -464,7 +491,7 @@ bool operator==(const QorNumberFormat& a, const QorNumberFormat& b)
     return a.locale == b.locale && a.decimals == b.decimals && a.digitCount == b.digitCount &&
            a.groupSeparatorShown == b.groupSeparatorShown && a.prefix == b.prefix &&
            a.suffix == b.suffix && a.integerBase == b.integerBase && a.timeFormat == b.timeFormat &&
-           a.wrapping == b.wrapping;
+           a.wrapping == b.wrapping && a.symbols == b.symbols;
 }
 
 bool QorNumberFormat::isTimeFormat(const QString& format)
@@ -546,6 +573,8 @@ struct QorRoll::Data
     QorNumberText text;
     double value = 0;
     bool counting = false;
+    bool isText = false;
+    QString characters; // of a text roll
     int decimals = 0;
     int digitCount = 1;
     Reels reels;
@@ -581,6 +610,16 @@ struct QorRoll::Data
     // A roll to value from the cells on screen at timeNow under stagger.
     QorRoll rollFrom(qreal timeNow, const Stagger& stagger, const Progress* whole, double value,
                      const Options& options) const;
+    // A text roll to text along characters from start, the cells on screen.
+    QorRoll rollFrom(const QVector<Cell>& start, const QString& text, const QString& list,
+                     const Options& options) const;
+    // A text roll from the cells on screen at timeNow under stagger.
+    QorRoll rollToTextFrom(qreal timeNow, const Stagger& stagger, const Progress* whole,
+                           const QString& text, const QString& list, const Options& options) const;
+    // start as a roll of another kind meets it: each cell still, reading as it does now.
+    QVector<Cell> leaving(const QVector<Cell>& start) const;
+    // The paths from start to target, each place's turn in direction, and what pacing needs.
+    void pair(const QVector<Cell>& start, Direction direction);
     Real countAt(qreal t) const;
     void addCountingOffsets();
 
@@ -724,6 +763,7 @@ Cell QorRoll::Data::cellOf(const Path& path, const Progress& p)
 int QorRoll::Data::placeOf(const Key& key) const
 {
     if (key.part == Part::Fraction) return decimals - key.rank;
+    if (key.part == Part::Text) return key.rank;
     if (key.part != Part::Integer) return -1;
     return decimals + (key.isDigit() ? key.integerPlace() : key.separatorPlaces());
 }
@@ -795,6 +835,80 @@ QorRoll QorRoll::settled(double value, const QorNumberFormat& format)
         data->countFrom = data->countTo = countOf(data->value, format);
     }
     return QorRoll(std::move(data));
+}
+
+QString QorRoll::defaultCharacters()
+{
+    return QStringLiteral(
+        " 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz.,:-/%$\u20AC");
+}
+
+bool QorRoll::isCharacterList(const QString& characters)
+{
+    QList<uint> symbols = characters.toUcs4();
+    std::sort(symbols.begin(), symbols.end());
+    return !symbols.isEmpty() &&
+           std::adjacent_find(symbols.begin(), symbols.end()) == symbols.end();
+}
+
+QorRoll QorRoll::settledText(const QString& text, const QString& characters)
+{
+    auto data = std::make_shared<Data>();
+    data->isText = true;
+    data->characters = characters;
+    const QList<uint> symbols = characters.toUcs4();
+    data->reels.text = true;
+    data->reels.symbols = QVector<char32_t>(symbols.begin(), symbols.end());
+    data->reels.base = std::max(1, static_cast<int>(symbols.size()));
+    // Whole characters only: a lone surrogate shows as the replacement character, and reads so.
+    const QList<uint> whole = text.toUcs4();
+    data->text.integer = QString::fromStdU32String(std::u32string(whole.begin(), whole.end()));
+    data->target = textCellsOf(data->text.integer, data->reels);
+    return QorRoll(std::move(data));
+}
+
+QorRoll QorRoll::rollToText(const QString& text, const QString& characters, qreal progressNow,
+                            const Options& options) const
+{
+    return rollToText(text, characters, Progress{progressNow, progressNow, progressNow}, options);
+}
+
+QorRoll QorRoll::rollToText(const QString& text, const QString& characters,
+                            const Progress& progressNow, const Options& options) const
+{
+    return d->rollFrom(d->cellsAt(sanitizedProgress(progressNow)), text, characters, options);
+}
+
+QorRoll QorRoll::rollToText(const QString& text, const QString& characters, qreal timeNow,
+                            const Stagger& stagger, const Options& options) const
+{
+    return d->rollToTextFrom(timeNow, stagger, nullptr, text, characters, options);
+}
+
+QorRoll QorRoll::rollToText(const QString& text, const QString& characters, const Progress& now,
+                            const Stagger& stagger, const Options& options) const
+{
+    return d->rollToTextFrom(now.spin, stagger, &now, text, characters, options);
+}
+
+QorRoll QorRoll::Data::rollToTextFrom(qreal timeNow, const Stagger& stagger, const Progress* whole,
+                                      const QString& text, const QString& list,
+                                      const Options& options) const
+{
+    QVector<Cell> start;
+    start.reserve(paths.size());
+    forEachCellAt(timeNow, stagger, whole, [&start](const Cell& cell) { start.append(cell); });
+    return rollFrom(start, text, list, options);
+}
+
+bool QorRoll::isText() const
+{
+    return d->isText;
+}
+
+QString QorRoll::characters() const
+{
+    return d->characters;
 }
 
 QorRoll QorRoll::rollTo(double value, qreal progressNow, const Options& options) const
@@ -879,15 +993,49 @@ QorRoll QorRoll::Data::rollFrom(const QVector<Cell>& start, Real countNow, doubl
     if (direction == Direction::Auto)
         direction = nothing || value >= d->value ? Direction::Up : Direction::Down;
 
+    data->pair(d->isText ? d->leaving(start) : start, direction);
+    return QorRoll(std::move(data));
+}
+
+QorRoll QorRoll::Data::rollFrom(const QVector<Cell>& start, const QString& text,
+                                const QString& list, const Options& options) const
+{
+    auto data = std::make_shared<Data>(*settledText(text, list).d);
+    // The shorter way round the list, unless a direction is set; a text has no count to run.
+    const Direction direction =
+        options.direction == Direction::Auto ? Direction::Shortest : options.direction;
+    const bool sameReel = isText && characters == data->characters;
+    data->pair(sameReel ? start : leaving(start), direction);
+    return QorRoll(std::move(data));
+}
+
+QVector<Cell> QorRoll::Data::leaving(const QVector<Cell>& start) const
+{
+    QVector<Cell> still;
+    still.reserve(start.size());
+    int index = 0;
+    for (Cell cell : start) {
+        if (cell.key.isDigit())
+            cell.glyph =
+                reels.symbol(static_cast<int>(normalized(std::round(cell.pos), cell.radix)));
+        cell.key = {Part::Gone, index++, 0};
+        cell.pos = 0;
+        cell.down = false;
+        still.append(cell);
+    }
+    return still;
+}
+
+void QorRoll::Data::pair(const QVector<Cell>& start, Direction direction)
+{
     // Both lists are in key order: walk them together.
     auto from = start.cbegin();
-    auto to = data->target.cbegin();
-    while (from != start.cend() || to != data->target.cend()) {
+    auto to = target.cbegin();
+    while (from != start.cend() || to != target.cend()) {
         Path path;
         const bool takeFrom =
-            to == data->target.cend() || (from != start.cend() && !(to->key < from->key));
-        const bool takeTo =
-            from == start.cend() || (to != data->target.cend() && !(from->key < to->key));
+            to == target.cend() || (from != start.cend() && !(to->key < from->key));
+        const bool takeTo = from == start.cend() || (to != target.cend() && !(from->key < to->key));
         path.key = takeTo ? to->key : from->key;
         if (takeFrom) {
             path.from = *from++;
@@ -909,26 +1057,24 @@ QorRoll QorRoll::Data::rollFrom(const QVector<Cell>& start, Real countNow, doubl
                 aim(path.from.pos, static_cast<int>(path.to.pos), path.to.radix, direction);
             path.to.down = false;
         }
-        data->paths.append(path);
+        paths.append(path);
     }
 
-    int places = 0;
-    for (const Path& path : data->paths)
-        if (path.key.isDigit())
-            places = std::max(places, path.key.part == Part::Fraction
-                                          ? data->decimals - path.key.rank + 1
-                                          : data->decimals + path.key.integerPlace() + 1);
-    data->places = places;
-    data->weights.resize(places + 1);
-    data->weights[0] = 1;
+    places = 0;
+    for (const Path& path : paths)
+        if (path.key.isDigit() || path.key.part == Part::Text)
+            places = std::max(places, placeOf(path.key) + 1);
+    if (isText) return; // no count: its places only pace a stagger
+    weights.resize(places + 1);
+    weights[0] = 1;
     for (int k = 0; k < places; ++k)
-        data->weights[k + 1] = data->weights[k] * data->reels.radix(k);
-    if (data->counting) data->addCountingOffsets();
-    return QorRoll(std::move(data));
+        weights[k + 1] = weights[k] * reels.radix(k);
+    if (counting) addCountingOffsets();
 }
 
 QorRoll QorRoll::reformatted(const QorNumberFormat& format) const
 {
+    if (d->isText) return settledText(d->text.integer, d->characters);
     const bool nothing = d->text.toString().isEmpty();
     return settled(nothing ? std::numeric_limits<double>::quiet_NaN() : d->value, format);
 }
@@ -963,12 +1109,20 @@ void QorRoll::Data::appendColumns(const Cell& cell, QVector<QorRollColumn>& colu
     column.opacity = cell.opacity;
     column.fraction = cell.key.part == Part::Fraction;
     column.affix = cell.key.part == Part::Prefix || cell.key.part == Part::Suffix;
-    if (QChar::requiresSurrogates(glyph)) {
-        column.glyph = QChar(QChar::highSurrogate(glyph));
-        column.incoming = QChar(QChar::highSurrogate(incoming));
+    if (QChar::requiresSurrogates(glyph) || QChar::requiresSurrogates(incoming)) {
+        // A list may hold both planes: a character of the basic one takes the first column of
+        // the pair and leaves the second empty.
+        const auto high = [](char32_t c) {
+            return QChar::requiresSurrogates(c) ? QChar(QChar::highSurrogate(c)) : QChar(c);
+        };
+        const auto low = [](char32_t c) {
+            return QChar::requiresSurrogates(c) ? QChar(QChar::lowSurrogate(c)) : QChar();
+        };
+        column.glyph = high(glyph);
+        column.incoming = high(incoming);
         columns.append(column);
-        column.glyph = QChar(QChar::lowSurrogate(glyph));
-        column.incoming = QChar(QChar::lowSurrogate(incoming));
+        column.glyph = low(glyph);
+        column.incoming = low(incoming);
     } else {
         column.glyph = QChar(glyph);
         column.incoming = QChar(incoming);
@@ -1104,13 +1258,13 @@ double QorRoll::shownValue(qreal progress) const
 double QorRoll::shownValue(const Progress& progress) const
 {
     const Progress p = sanitizedProgress(progress);
-    if (d->paths.isEmpty() || atEnd(p)) return d->value;
+    if (d->paths.isEmpty() || atEnd(p) || d->isText) return d->value;
     return readValue(*d, [this, &p](auto shown) { d->forEachCellAt(p, shown); });
 }
 
 double QorRoll::shownValue(qreal time, const Stagger& stagger) const
 {
-    if (d->paths.isEmpty() || !(time < 1)) return d->value;
+    if (d->paths.isEmpty() || !(time < 1) || d->isText) return d->value;
     return readValue(*d, [this, time, &stagger](auto shown) {
         d->forEachCellAt(time, stagger, nullptr, shown);
     });
@@ -1118,7 +1272,7 @@ double QorRoll::shownValue(qreal time, const Stagger& stagger) const
 
 double QorRoll::shownValue(const Progress& progress, const Stagger& stagger) const
 {
-    if (d->paths.isEmpty() || atEnd(sanitizedProgress(progress))) return d->value;
+    if (d->paths.isEmpty() || atEnd(sanitizedProgress(progress)) || d->isText) return d->value;
     return readValue(*d, [this, &progress, &stagger](auto shown) {
         d->forEachCellAt(progress.spin, stagger, &progress, shown);
     });

@@ -1,4 +1,5 @@
-// Feeds arbitrary formats, bases, values and progresses to the roll core and asks for frames.
+// Feeds arbitrary formats, bases, values and progresses to the roll core and asks for frames;
+// then arbitrary lists of characters and strings as text rolls, and hand-overs between the two.
 // Every frame must keep its promises (rolls within a line, widths and opacities within 0..1,
 // digits only from their reels) and a settled roll must read as its text; anything else aborts,
 // so that libFuzzer reports it with its input.
@@ -69,6 +70,53 @@ void check(const QorRoll& roll, const QorNumberFormat& format, qreal progress)
     roll.shownValue(progress);
 }
 
+// A character of the frame at column i, joined from a surrogate pair; i moves past it. Aborts on
+// a half of a pair alone, or a pair whose two columns differ in anything but their glyphs.
+char32_t wholeAt(const QVector<QorRollColumn>& frame, qsizetype& i, bool incoming)
+{
+    const QorRollColumn& c = frame[i];
+    if (c.glyph.isLowSurrogate() || c.incoming.isLowSurrogate())
+        Abort("a low surrogate alone", QString::number(i));
+    const QChar first = incoming ? c.incoming : c.glyph;
+    if (!c.glyph.isHighSurrogate() && !c.incoming.isHighSurrogate()) return first.unicode();
+    if (i + 1 >= frame.size()) Abort("a high surrogate at the end", QString::number(i));
+    const QorRollColumn& low = frame[i + 1];
+    if (low.roll != c.roll || low.width != c.width || low.opacity != c.opacity)
+        Abort("a surrogate pair split in two places", QString::number(i));
+    const QChar second = incoming ? low.incoming : low.glyph;
+    if (first.isHighSurrogate() ? !second.isLowSurrogate() : !second.isNull())
+        Abort("a surrogate pair with a stray half", QString::number(i));
+    if (incoming) ++i;
+    return first.isHighSurrogate() ? QChar::surrogateToUcs4(first, second) : first.unicode();
+}
+
+// A text roll's frame: every character whole, and each from the list or one of the texts.
+void checkText(const QVector<QorRollColumn>& frame, const QList<uint>& allowed)
+{
+    for (qsizetype i = 0; i < frame.size(); ++i) {
+        const QorRollColumn& c = frame[i];
+        if (!(c.roll > -1 && c.roll < 1)) Abort("a roll out of its line", QString::number(c.roll));
+        if (!(c.width >= 0 && c.width <= 1) || !(c.opacity >= 0 && c.opacity <= 1))
+            Abort("a width or an opacity out of 0..1", QString::number(c.width));
+        qsizetype at = i;
+        const char32_t glyph = wholeAt(frame, at, false);
+        const char32_t incoming = wholeAt(frame, i, true);
+        for (char32_t symbol : {glyph, incoming})
+            if (!allowed.contains(symbol))
+                Abort("a character from neither the list nor a text", QString::number(symbol));
+    }
+}
+
+void checkSettledText(const QorRoll& roll)
+{
+    const QString text = roll.text().toString();
+    if (roll.shownText(1) != text) Abort("a settled text reads otherwise", roll.shownText(1));
+    QString glyphs;
+    for (const QorRollColumn& column : roll.frame(1))
+        glyphs += column.glyph; // at rest a pair of columns is a whole surrogate pair
+    if (glyphs != text) Abort("a settled text frame is not its text", glyphs + " vs " + text);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -94,7 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto to = in.take<double>();
     const auto next = in.take<double>();
     const auto cut = in.take<float>();
-    format.timeFormat = in.rest().left(24);
+    // The rest, by lines: a time format, a list of characters and three texts.
+    const QStringList lines = in.rest().split(QLatin1Char('\n'));
+    format.timeFormat = lines[0].left(24);
     if (!QorNumberFormat::isTimeFormat(format.timeFormat)) format.timeFormat.clear();
 
     const QorRoll first = QorRoll::settled(from, format).rollTo(to, 1, options);
@@ -109,5 +159,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QorRollColumn& column : second.frame(1))
         glyphs += column.glyph;
     if (glyphs != text) Abort("a settled frame is not its text", glyphs + " vs " + text);
+
+    const QString characters = lines.value(1).left(512);
+    const QString texts[] = {lines.value(2).left(128), lines.value(3).left(128),
+                             lines.value(4).left(128)};
+    QList<uint> allowed = (characters + texts[0] + texts[1] + texts[2]).toUcs4();
+    allowed.append(0xFFFD); // what a lone surrogate of a text shows as
+    const QorRoll::Stagger stagger{std::clamp<qreal>(cut, 0, 1),
+                                   QEasingCurve(QEasingCurve::OutBack)};
+    const QorRoll ticker = QorRoll::settledText(texts[0], characters)
+                               .rollToText(texts[1], characters, 1, options)
+                               .rollToText(texts[2], characters, cut, options);
+    const QorRoll staggered = QorRoll::settledText(texts[0], characters)
+                                  .rollToText(texts[1], characters, 1, options)
+                                  .rollToText(texts[2], characters, cut, stagger, options);
+    QVector<QorRollColumn> columns;
+    for (qreal progress : {qreal(-0.3), qreal(0), qreal(0.02), qreal(0.5), qreal(0.98), qreal(1),
+                           qreal(1.2), qreal(cut)}) {
+        checkText(ticker.frame(progress), allowed);
+        staggered.frame(progress, stagger, columns);
+        checkText(columns, allowed);
+        ticker.shownText(progress);
+        staggered.shownText(progress, stagger);
+    }
+    checkSettledText(ticker);
+    checkSettledText(staggered);
+    // Between a number and a text, at any moment of either.
+    const QorRoll toText = second.rollToText(texts[1], characters, cut, options);
+    const QorRoll toNumber = ticker.rollTo(next, cut, options);
+    for (qreal progress : {qreal(0), qreal(0.5), qreal(1), qreal(cut)}) {
+        toText.frame(progress);
+        toNumber.frame(progress);
+        toText.shownText(progress);
+        toNumber.shownValue(progress);
+    }
+    checkSettledText(toText);
     return 0;
 }

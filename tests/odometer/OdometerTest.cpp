@@ -240,6 +240,8 @@ TEST_F(OdometerTest, EachSetterNotifiesOnceAndOnlyOnChange)
         {QStringLiteral("fadeEasingCurve"), QEasingCurve(QEasingCurve::InQuad)},
         {QStringLiteral("widthDuration"), 0},
         {QStringLiteral("widthEasingCurve"), QEasingCurve(QEasingCurve::OutBack)},
+        {QStringLiteral("text"), QStringLiteral("LHR")},
+        {QStringLiteral("characters"), QStringLiteral("ABC")},
     };
     const QMetaObject* meta = odometer.metaObject();
     int covered = 0;

@@ -353,6 +353,7 @@ void Defaults(Face& face)
     // Both faces set a linear easing: the fade and the width follow it.
     EXPECT_EQ(face.get("fadeEasing").value<QEasingCurve>(), QEasingCurve(QEasingCurve::Linear));
     EXPECT_EQ(face.get("widthEasing").value<QEasingCurve>(), QEasingCurve(QEasingCurve::Linear));
+    EXPECT_EQ(face.get("characters").toString(), QorRoll::defaultCharacters());
 }
 
 // Each property takes a new value with its own signal once, and a second write of it is silent.
@@ -789,6 +790,72 @@ void NamedFaceStillTellsTheNumber(Face& face)
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
 }
 
+// A text rolls each place along the list, reads as the eye does mid-roll, and gives way to the
+// value again, even to the value it showed before.
+void TextRollsAlongTheList(Face& face)
+{
+    face.set("duration", 400);
+    face.set("animated", false);
+    face.set("text", QStringLiteral("AAPL"));
+    face.set("animated", true);
+    face.recorder->log.clear();
+    face.set("text", QStringLiteral("MSFT"));
+    EXPECT_EQ(face.recorder->log, (Log{"textChanged(MSFT)", "animatingChanged(true)"}));
+    Clock->advance(200); // half way, linear: A+6, A+9, P-5, L+4
+    EXPECT_EQ(face.get("shownText").toString(), QStringLiteral("GJKP"));
+    EXPECT_EQ(face.get("shownValue").toDouble(), 0);
+    Clock->advance(201);
+    EXPECT_FALSE(face.get("animating").toBool());
+    EXPECT_EQ(face.get("shownText").toString(), QStringLiteral("MSFT"));
+    face.recorder->log.clear();
+    face.set("value", 0);
+    EXPECT_EQ(face.recorder->log, (Log{"textChanged(0)", "animatingChanged(true)"}));
+    Clock->advance(401);
+    EXPECT_EQ(face.get("shownText").toString(), QStringLiteral("0"));
+}
+
+// Every character of a text is drawn: on the list, off it, and outside the Basic Multilingual
+// Plane (the glyph atlas draws what the number's format names, and a text's characters besides).
+void TextIsDrawn(Face& face)
+{
+    face.set("animated", false);
+    for (const QString& text : {QStringLiteral("MSFT"), QStringLiteral("\u00DC"),
+                                QStringLiteral("\u20AC"), QStringLiteral("\U0001D400")}) {
+        SCOPED_TRACE(text.toStdString());
+        face.set("text", text);
+        face.deliverFrame();
+        const auto [left, right] = InkColumns(face.grab());
+        EXPECT_GE(left, 0) << "nothing drawn";
+        EXPECT_GT(right - left, PixelSize / 4);
+    }
+}
+
+// A new list cuts a text's roll short, as a new format cuts a number's.
+void CharactersChangeMidRoll(Face& face)
+{
+    face.set("text", QStringLiteral("LHR"));
+    Clock->advance(100);
+    face.recorder->log.clear();
+    face.set("characters", QStringLiteral(" ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    EXPECT_EQ(face.recorder->log,
+              (Log{"charactersChanged( ABCDEFGHIJKLMNOPQRSTUVWXYZ)", "animatingChanged(false)"}));
+    EXPECT_EQ(face.get("shownText").toString(), QStringLiteral("LHR"));
+}
+
+void RefusesCharacters(Face& face)
+{
+    face.set("characters", QStringLiteral("ABC"));
+    face.set("text", QStringLiteral("CAB"));
+    Clock->advance(1000);
+    face.recorder->log.clear();
+    ExpectRefused(face, "characters", QString(),
+                  "\"\" is empty (a list of one symbol or more, each once); the characters stay "
+                  "\"ABC\"");
+    ExpectRefused(face, "characters", QStringLiteral("ABA"),
+                  "\"ABA\" repeats a symbol (a list of one symbol or more, each once); the "
+                  "characters stay \"ABC\"");
+}
+
 // ---- The table, run against both faces --------------------------------------------------
 
 struct Row
@@ -849,6 +916,10 @@ const Row Rows[] = {
          f.joinGroup();
          DeletedFromHandler(f, "animatingChanged(bool)", false);
      }},
+    {"TextRollsAlongTheList", TextRollsAlongTheList},
+    {"TextIsDrawn", TextIsDrawn},
+    {"CharactersChangeMidRoll", CharactersChangeMidRoll},
+    {"RefusesCharacters", RefusesCharacters},
 };
 
 enum class Kind { Widget, Item };

@@ -48,8 +48,10 @@ class QORWHEEL_EXPORT QorOdometer : public QFrame
                    NOTIFY groupSeparatorShownChanged)
     // The fewest integer digits, padded with zeros. Default 1; 1 to 32.
     Q_PROPERTY(int digitCount READ digitCount WRITE setDigitCount NOTIFY digitCountChanged)
-    // The value as shown once the roll has settled.
-    Q_PROPERTY(QString text READ text NOTIFY textChanged)
+    // The value as shown once the roll has settled; written, a text shown instead of the value.
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    // The symbols a text rolls along, in order. Default QorRoll::defaultCharacters().
+    Q_PROPERTY(QString characters READ characters WRITE setCharacters NOTIFY charactersChanged)
     // The base of the digits, as QSpinBox's. Default 10; 2 to 36.
     Q_PROPERTY(int displayIntegerBase READ displayIntegerBase WRITE setDisplayIntegerBase NOTIFY
                    displayIntegerBaseChanged)
@@ -159,8 +161,14 @@ public:
     /// \see digitCount()
     void setDigitCount(int count);
     /// The value as shown once the roll has settled: prefix, the locale's sign, digits and
-    /// separators, suffix.
+    /// separators, suffix. Once setText() has shown a text, that text.
     QString text() const;
+    /// The list a text rolls along, in order: one symbol or more, none twice (an empty list or
+    /// a repeated symbol is refused). A text on screen takes a new list at once. Default
+    /// QorRoll::defaultCharacters(): a space, 0-9, A-Z, a-z and . , : - / % $ €.
+    QString characters() const;
+    /// \see characters()
+    void setCharacters(const QString& characters);
     /// The base the integer is written in, as QSpinBox::displayIntegerBase: digits above 9
     /// are a to z. Default 10; 2 to 36. A base other than 10 shows no decimals: it is refused
     /// while decimals() is above 0, and decimals above 0 are refused in it.
@@ -307,6 +315,13 @@ public:
 public Q_SLOTS:
     /// Rolls to value; a value that is not a finite number is refused. \see value()
     void setValue(double value);
+    /// Shows text instead of the value, as QLCDNumber::display() shows a string: each character
+    /// rolls to the character at its place from the left along characters() (Auto and Shortest:
+    /// the shorter way round the list; Up and Down: always that way), a character not on the
+    /// list fades in and out, and places come and go as a number's leading digits do. The
+    /// format applies to the value alone, and counting to numbers alone; setValue() shows the
+    /// value again. \see text()
+    void setText(const QString& text);
 
 Q_SIGNALS:
     /// \see value()
@@ -323,6 +338,8 @@ Q_SIGNALS:
     void digitCountChanged(int count);
     /// \see text()
     void textChanged(const QString& text);
+    /// \see characters()
+    void charactersChanged(const QString& characters);
     /// \see displayIntegerBase()
     void displayIntegerBaseChanged(int base);
     /// \see timeFormat()

@@ -70,6 +70,14 @@ public:
     QLocale locale() const;                  ///< Digits, signs and separators.
     void setLocale(const QLocale& locale);   ///< \see locale()
     QString text() const;                    ///< The text once the roll has settled.
+    /// Shows text instead of the value: each character on characters() rolls along it, the
+    /// others fade. setValue() shows the value again; the format applies to it alone.
+    void setText(const QString& text);
+    bool isTextShown() const; ///< Whether setText() is shown, not the value.
+    /// The list a text rolls along: one symbol or more, each once. Default
+    /// QorRoll::defaultCharacters().
+    QString characters() const;
+    void setCharacters(const QString& characters); ///< \see characters()
     /// 2..36; in a base other than 10, digits above 9 are a-z, as QSpinBox writes them.
     int displayIntegerBase() const;
     void setDisplayIntegerBase(int base); ///< \see displayIntegerBase()
@@ -178,6 +186,7 @@ Q_SIGNALS:
     void digitCountChanged(int count);                      ///< \see digitCount()
     void localeChanged();                                   ///< \see locale()
     void textChanged(const QString& text);                  ///< \see text()
+    void charactersChanged(const QString& characters);      ///< \see characters()
     void displayIntegerBaseChanged(int base);               ///< \see displayIntegerBase()
     void timeFormatChanged(const QString& format);          ///< \see timeFormat()
     void wrappingChanged(bool wrapping);                    ///< \see isWrapping()

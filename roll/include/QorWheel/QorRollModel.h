@@ -42,6 +42,9 @@ struct QORWHEELROLL_EXPORT QorNumberFormat
     /// value modulo integerBase^digitCount, never negative. With a timeFormat, a time of day:
     /// the first field wraps at 24 hours (its tens on a reel of 0-2), 60 minutes or 60 seconds.
     bool wrapping = false;
+    /// Characters a face draws besides the number's own: a text's list of characters and those
+    /// of its texts that are not on it. The roll model ignores them; the glyph atlas draws them.
+    QString symbols;
 
     /// Whether format is a time format that a QorNumberFormat can show (empty is not).
     static bool isTimeFormat(const QString& format);
@@ -54,7 +57,8 @@ struct QORWHEELROLL_EXPORT QorNumberFormat
     friend bool operator!=(const QorNumberFormat& a, const QorNumberFormat& b) { return !(a == b); }
 };
 
-/// A number written out, in the parts that roll and fade separately.
+/// A number written out, in the parts that roll and fade separately. A text roll keeps its whole
+/// text in integer.
 struct QORWHEELROLL_EXPORT QorNumberText
 {
     QString prefix;   ///< The format's prefix.
@@ -104,6 +108,14 @@ struct QORWHEELROLL_EXPORT QorRollColumn
 
 /// A roll from what is on screen to a new value. Build one with settled() or rollTo(); ask it
 /// with frame() what to draw at an eased progress from 0 (where it started) to 1 (arrived).
+///
+/// A text roll (settledText(), rollToText()) shows any string instead of a number: each
+/// character that is on its list of characters rolls along that list, as a digit rolls along
+/// its reel, to the character at the same place from the left; a character that is not on the
+/// list fades in and out, and never rolls. Places that the new text has and the old one lacks
+/// come in (and the others leave) as a number's leading places do. Auto rolls the shorter way
+/// round the list; a text roll never counts. A roll between a number and a text, or between two
+/// lists, fades the old characters out as the new ones come in.
 class QORWHEELROLL_EXPORT QorRoll
 {
 public:
@@ -121,6 +133,7 @@ public:
     };
 
     /// Places that start one after another, right to left, and all arrive when the roll ends.
+    /// A text's places start left to right: place k counts from the left.
     ///
     /// Place k from the right (the last place is 0, the leftmost K) rolls while the roll's time
     /// runs over [k*s, k*s + 1 - K*s], with s = delay, held to at most 1/(2K) so that every
@@ -148,11 +161,37 @@ public:
     /// value shown at rest; a non-finite value shows nothing.
     static QorRoll settled(double value, const QorNumberFormat& format);
 
+    /// The characters a text rolls along unless a program gives its own: a space, 0-9, A-Z, a-z
+    /// and . , : - / % $ €, in that order.
+    static QString defaultCharacters();
+    /// Whether characters can be a list for a text roll: one symbol or more, none twice.
+    static bool isCharacterList(const QString& characters);
+    /// text shown at rest, as a text roll along characters (a list that isCharacterList() refuses
+    /// rolls nothing: its characters fade, and a repeated symbol rolls to its first place).
+    static QorRoll settledText(const QString& text, const QString& characters);
+    /// A new text roll to text along characters that starts from frame(progressNow) of this one.
+    QorRoll rollToText(const QString& text, const QString& characters, qreal progressNow,
+                       const Options& options) const;
+    /// A new text roll to text that starts from frame(progressNow) of this one.
+    QorRoll rollToText(const QString& text, const QString& characters, const Progress& progressNow,
+                       const Options& options) const;
+    /// A new text roll to text that starts from frame(timeNow, stagger) of this one.
+    QorRoll rollToText(const QString& text, const QString& characters, qreal timeNow,
+                       const Stagger& stagger, const Options& options) const;
+    /// A new text roll to text that starts from frame(now, stagger) of this one.
+    QorRoll rollToText(const QString& text, const QString& characters, const Progress& now,
+                       const Stagger& stagger, const Options& options) const;
+    /// Whether this is a text roll.
+    bool isText() const;
+    /// The list a text roll rolls along; empty for a number.
+    QString characters() const;
+
     /// A new roll to value that starts from frame(progressNow) of this one, so that a value that
     /// arrives during a roll takes over with no jump. progressNow is 1 for a roll that has ended.
     /// A non-finite value rolls on to this roll's target.
     QorRoll rollTo(double value, qreal progressNow, const Options& options) const;
-    /// This roll's target shown at rest in another format (the format changes at once).
+    /// This roll's target shown at rest in another format (the format changes at once); a text
+    /// roll's text at rest, whatever the format.
     QorRoll reformatted(const QorNumberFormat& format) const;
 
     /// What to draw at an eased progress. Below 0 or above 1 (an overshooting easing curve) the
@@ -196,7 +235,8 @@ public:
     /// The text on screen at progress: each place's symbol as it reads at that moment (the one
     /// that fills more of its place), without the places that have not half come in.
     QString shownText(qreal progress) const;
-    /// The number that shownText(progress) reads as; value() once the roll has ended.
+    /// The number that shownText(progress) reads as; value() once the roll has ended; value()
+    /// (0) for a text roll.
     double shownValue(qreal progress) const;
     QString shownText(qreal time, const Stagger& stagger) const; ///< \see shownText()
     double shownValue(qreal time, const Stagger& stagger) const; ///< \see shownValue()
