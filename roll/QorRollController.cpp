@@ -26,6 +26,13 @@ QByteArray full(double value)
     return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
+// What a data size can show, for a refusal: every byte of a qint64 that a double holds.
+QByteArray dataSizeRange()
+{
+    const QByteArray most = QByteArray::number(qint64(QorNumberFormat::maxDataSize()));
+    return " is no size of data (-" + most + ".." + most + " bytes)";
+}
+
 } // namespace
 
 class QorRollController::Private
@@ -49,6 +56,8 @@ public:
     QByteArray where(const char* property) const;
     void refuse(const char* property, const QByteArray& what, const QByteArray& kept) const;
     Start rollTo(double target);
+    // Whether notation can show value: a data size takes a count of bytes in a qint64.
+    bool fitsNotation(double value, QorRolling::Notation notation) const;
     // The target at rest in the current format, at once; true if a roll was cut short.
     bool reformat();
     // Shows the value given again in a format that change() brings, then notify() and the
@@ -100,6 +109,13 @@ void QorRollController::Private::refuse(const char* property, const QByteArray& 
                                         const QByteArray& kept) const
 {
     qWarning("%s: %s; %s", where(property).constData(), what.constData(), kept.constData());
+}
+
+bool QorRollController::Private::fitsNotation(double value, QorRolling::Notation notation) const
+{
+    const bool dataSize = notation >= QorRolling::DataSizeIec && format.timeFormat.isEmpty() &&
+                          format.integerBase == 10;
+    return !dataSize || std::fabs(std::round(value)) <= QorNumberFormat::maxDataSize();
 }
 
 QorRollController::Private::Start QorRollController::Private::rollTo(double target)
@@ -231,6 +247,10 @@ void QorRollController::setValue(double value)
     if (!std::isfinite(value)) {
         d->refuse("value", full(value) + " is no finite number",
                   "the value stays " + full(d->value));
+        return;
+    }
+    if (!d->fitsNotation(value, d->format.notation)) {
+        d->refuse("value", full(value) + dataSizeRange(), "the value stays " + full(d->value));
         return;
     }
     const double shown = d->format.shown(value);
@@ -385,7 +405,8 @@ void QorRollController::setTimeFormat(const QString& format)
                   '"' + format.toUtf8() +
                       "\" is no time format (h or hh, mm, ss, zzz in that order, none skipped, "
                       "between literals with no letter or digit, as \"mm:ss\" or "
-                      "\"h:mm:ss.zzz\"; empty for a plain number)",
+                      "\"h:mm:ss.zzz\", and after hours first an AM/PM marker AP, A, ap or a "
+                      "last, as \"h:mm AP\"; empty for a plain number)",
                   kept);
         return;
     }
@@ -412,6 +433,52 @@ void QorRollController::setWrapping(bool wrapping)
     if (wrapping == d->format.wrapping) return;
     d->changeFormat([wrapping](QorNumberFormat& f) { f.wrapping = wrapping; },
                     [this, wrapping] { Q_EMIT wrappingChanged(wrapping); });
+}
+
+QorRolling::Notation QorRollController::notation() const
+{
+    return d->format.notation;
+}
+
+void QorRollController::setNotation(QorRolling::Notation notation)
+{
+    const QByteArray kept = "the notation stays " + QByteArray::number(int(d->format.notation));
+    if (notation < QorRolling::Standard || notation > QorRolling::DataSizeSI) {
+        d->refuse("notation",
+                  QByteArray::number(int(notation)) +
+                      " is no notation (Standard, Compact, DataSizeIec, DataSizeTraditional or "
+                      "DataSizeSI)",
+                  kept);
+        return;
+    }
+    if (!d->fitsNotation(d->requested, notation)) {
+        d->refuse("notation", "the value " + full(d->requested) + dataSizeRange(), kept);
+        return;
+    }
+    if (notation == d->format.notation) return;
+    d->changeFormat([notation](QorNumberFormat& f) { f.notation = notation; },
+                    [this, notation] { Q_EMIT notationChanged(notation); });
+}
+
+QStringList QorRollController::compactUnits() const
+{
+    return d->format.compactUnits;
+}
+
+void QorRollController::setCompactUnits(const QStringList& units)
+{
+    if (!QorNumberFormat::isUnitList(units)) {
+        d->refuse("compactUnits",
+                  '"' + units.join(QLatin1Char(',')).toUtf8() +
+                      "\" is no unit list (one or more distinct units, each a single character "
+                      "that is no digit, as K, M, B, T)",
+                  "the units stay \"" + d->format.compactUnits.join(QLatin1Char(',')).toUtf8() +
+                      '"');
+        return;
+    }
+    if (units == d->format.compactUnits) return;
+    d->changeFormat([&units](QorNumberFormat& f) { f.compactUnits = units; },
+                    [this, &units] { Q_EMIT compactUnitsChanged(units); });
 }
 
 int QorRollController::reservedDigitCount() const
