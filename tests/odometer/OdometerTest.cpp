@@ -233,6 +233,8 @@ TEST_F(OdometerTest, EachSetterNotifiesOnceAndOnlyOnChange)
         {QStringLiteral("timeFormat"), QStringLiteral("mm:ss")},
         {QStringLiteral("wrapping"), true},
         {QStringLiteral("reservedDigitCount"), 4},
+        {QStringLiteral("notation"), QVariant::fromValue(QorRolling::Compact)},
+        {QStringLiteral("compactUnits"), QStringList{QStringLiteral("k"), QStringLiteral("m")}},
     };
     const QMetaObject* meta = odometer.metaObject();
     int covered = 0;

@@ -100,6 +100,8 @@ private:
     int m_base = 10;
     QString m_baseDigits; // a base's 0-9 and a-z, which take a digit's advance too
     QString m_timeFormat; // its literals are drawn
+    QorRolling::Notation m_notation = QorRolling::Standard; // its units are drawn
+    QStringList m_compactUnits;
     QImage m_image;
     qreal m_lineHeight = 0;
     int m_cellHeight = 0;
