@@ -19,6 +19,7 @@
 
 #ifdef QOR_CLUSTER_RECORDER
 #include "ApngWriter.h"
+#include "FrameClock.h"
 #endif
 
 #include <cstdio>
@@ -85,35 +86,6 @@ int runCheck(QQuickView& view)
 }
 
 #ifdef QOR_CLUSTER_RECORDER
-// Time for the recording: each frame is exactly one frame later, whatever the machine's speed.
-class FrameClock : public QAnimationDriver
-{
-public:
-    void run()
-    {
-        install();
-        // Qt stops an idle clock and restarts it on wall time: an endless animation keeps it on.
-        m_keeper.setStartValue(0);
-        m_keeper.setEndValue(1);
-        m_keeper.setDuration(1000);
-        m_keeper.setLoopCount(-1);
-        m_keeper.start();
-        step(0);
-    }
-    qint64 elapsed() const override { return m_elapsed; }
-    void step(int ms)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        advance();
-        m_elapsed += ms;
-        advance();
-    }
-
-private:
-    qint64 m_elapsed = 0;
-    QVariantAnimation m_keeper;
-};
-
 int runRecord(QQuickView& view, FrameClock& clock, const QString& file)
 {
     QObject* screen = view.rootObject();
