@@ -204,7 +204,7 @@ void BM_NotationFrameVsNumeric(benchmark::State& State)
     QWidget window;
     using TOdometer = TTimedPaint<QorOdometer>;
     auto* clock = new TOdometer(&window);    // "12:59 PM", counting
-    auto* numeric8 = new TOdometer(&window); // "12345678", counting
+    auto* numeric8 = new TOdometer(&window); // "12345678", counting as far
     auto* compact = new TOdometer(&window);  // "999.9K", each place to its target
     auto* numeric6 = new TOdometer(&window); // "999900", each place to its target
     const std::vector<TOdometer*> all{clock, numeric8, compact, numeric6};
@@ -224,9 +224,10 @@ void BM_NotationFrameVsNumeric(benchmark::State& State)
     if (!Bench::Show(window)) State.SkipWithError("no window");
     TStepClock animations;
     QCoreApplication::sendPostedEvents();
-    // Values that cross the marker and the unit: 11:59 AM on to 1:00 PM; 999.9K to 1.2M.
+    // Values that cross the marker and the unit: 11:59 AM on to 1:00 PM; 999.9K to 1.2M. The
+    // numeric twins turn as many places: 61 counts, and every place.
     const double clockValues[] = {(11 * 60 + 59) * 60, 13 * 3600};
-    const double numeric8Values[] = {12345678, 12349999};
+    const double numeric8Values[] = {12345678, 12345739};
     const double compactValues[] = {999900, 1234567};
     const double numeric6Values[] = {999900, 123456};
     long turn = 0;
