@@ -556,6 +556,43 @@ void splitNumber(const std::u32string& number, const QLocale& locale, QorNumberT
     text.fraction = QString::fromStdU32String(number.substr(at + point.size()));
 }
 
+QLocale::DataSizeFormats dataSizeFormatOf(QorRolling::Notation notation)
+{
+    switch (notation) {
+    case QorRolling::DataSizeTraditional:
+        return QLocale::DataSizeTraditionalFormat;
+    case QorRolling::DataSizeSI:
+        return QLocale::DataSizeSIFormat;
+    default:
+        return QLocale::DataSizeIecFormat;
+    }
+}
+
+// Where the number of a data size that the locale wrote ends and its unit begins.
+std::size_t unitStart(const std::u32string& written, const Reels& reels)
+{
+    std::size_t end = written.size();
+    while (end > 0 && reels.digitOf(written[end - 1]) < 0)
+        --end;
+    return end;
+}
+
+// The bytes that the largest of a data size's units found in text stands for; 1 for none.
+Real dataSizeFactor(const QorNumberFormat& format, const Reels& reels, const std::u32string& text)
+{
+    const bool si = format.notation == QorRolling::DataSizeSI;
+    for (int power = 6; power > 0; --power) {
+        const Real factor = std::pow(Real(si ? 1000 : 1024), power);
+        const std::u32string written = format.locale
+                                           .formattedDataSize(static_cast<qint64>(factor), 0,
+                                                              dataSizeFormatOf(format.notation))
+                                           .toStdU32String();
+        if (text.find(written.substr(unitStart(written, reels))) != std::u32string::npos)
+            return factor;
+    }
+    return 1;
+}
+
 // value written in a compact or a data size notation.
 QorNumberText scaledText(double value, const QorNumberFormat& format, const Reels& reels)
 {
@@ -580,19 +617,12 @@ QorNumberText scaledText(double value, const QorNumberFormat& format, const Reel
         if (std::signbit(value) && scaled.count > 0) text.sign = locale.negativeSign();
     } else {
         // The units are Qt's: the number before them is split off to roll.
-        const QLocale::DataSizeFormats formats[] = {QLocale::DataSizeIecFormat,
-                                                    QLocale::DataSizeTraditionalFormat,
-                                                    QLocale::DataSizeSIFormat};
         const auto bytes = static_cast<qint64>(
             std::min<Real>(magnitude, static_cast<Real>(QorNumberFormat::maxDataSize())));
         const std::u32string written =
-            locale
-                .formattedDataSize(bytes, clampedDecimals(format),
-                                   formats[notation - QorRolling::DataSizeIec])
+            locale.formattedDataSize(bytes, clampedDecimals(format), dataSizeFormatOf(notation))
                 .toStdU32String();
-        std::size_t end = written.size();
-        while (end > 0 && reels.digitOf(written[end - 1]) < 0)
-            --end;
+        const std::size_t end = unitStart(written, reels);
         splitNumber(written.substr(0, end), locale, text);
         text.integer = padded(text.integer, clampedDigitCount(format), locale, reels.zero);
         text.unit = QString::fromStdU32String(written.substr(end));
@@ -1202,12 +1232,14 @@ template <typename Data, typename Walk> double readValue(const Data& d, Walk wal
 {
     Real count = 0;
     bool negative = false;
-    int unit = -1; // the reading of the unit's reel
-    walk([&d, &count, &negative, &unit](const Cell& cell) {
+    int unit = -1;           // the reading of the unit's reel
+    std::u32string unitText; // a unit of text, as a data size's
+    walk([&d, &count, &negative, &unit, &unitText](const Cell& cell) {
         const int reading = readingOf(cell);
         if (reading < 0) return;
         if (cell.key.part == Part::Sign) negative = true;
         if (cell.key.isDigit() && cell.key.part == Part::Unit) unit = reading;
+        if (!cell.key.isDigit() && cell.key.part == Part::Unit) unitText += cell.glyph;
         if (!cell.key.isDigit() || cell.key.part == Part::Unit) return;
         const int place = cell.key.part == Part::Fraction ? d.decimals - cell.key.rank
                                                           : d.decimals + cell.key.integerPlace();
@@ -1219,6 +1251,8 @@ template <typename Data, typename Walk> double readValue(const Data& d, Walk wal
     Real magnitude =
         time.fields.isEmpty() ? count / std::pow(Real(10), d.decimals) : time.secondsOf(count);
     if (unit >= 0 && !d.reels.twelveHour) magnitude *= powersOfTen()[3 * (unit + 1)];
+    if (notationOf(d.format) >= QorRolling::DataSizeIec)
+        magnitude *= dataSizeFactor(d.format, d.reels, unitText);
     return static_cast<double>(negative ? -magnitude : magnitude);
 }
 

@@ -191,6 +191,14 @@ TEST(DataSize, WritesAsFormattedDataSize)
     const QorNumberText text = QorNumberText::format(1536, format);
     EXPECT_EQ(text.integer + u'|' + text.point + u'|' + text.fraction + u'|' + text.unit,
               u"1|.|50| KiB");
+    // What is on screen reads as bytes, whichever unit it shows.
+    const QorRoll kibs = QorRoll::settled(2048, format).rollTo(3072, 1, {});
+    EXPECT_EQ(kibs.shownText(0.1), u"2.00 KiB");
+    EXPECT_EQ(kibs.shownValue(0.1), 2048);
+    EXPECT_EQ(kibs.shownValue(0.9), 3072);
+    format.notation = QorRolling::DataSizeSI;
+    EXPECT_EQ(QorRoll::settled(999, format).rollTo(2e6, 1, {}).shownValue(0.99), 2e6);
+    format.notation = QorRolling::DataSizeIec;
     // Rolled from 1023 bytes to 1.50 KiB: the digits roll, the unit reads as one of the two.
     const QorRoll r = QorRoll::settled(1023, format).rollTo(1536, 1, {});
     for (int step = 0; step <= 20; ++step)
