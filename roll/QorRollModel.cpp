@@ -606,12 +606,13 @@ QorNumberText scaledText(double value, const QorNumberFormat& format, const Reel
         const Scaled scaled =
             compacted(magnitude, clampedDecimals(format), static_cast<int>(reels.units.size()));
         const Real ten = powersOfTen()[scaled.decimals];
-        const Real whole = std::floor(scaled.count / ten);
+        // fmod is exact where a division rounds: past 2^64 the fraction still has its places.
+        const Real whole = (scaled.count - std::fmod(scaled.count, ten)) / ten;
         text.integer = padded(locale.toString(static_cast<double>(whole), 'f', 0),
                               clampedDigitCount(format), locale, reels.zero);
         if (scaled.decimals > 0) {
             text.point = locale.decimalPoint();
-            text.fraction = digitsOf(scaled.count - whole * ten, 10, scaled.decimals, reels);
+            text.fraction = digitsOf(std::fmod(scaled.count, ten), 10, scaled.decimals, reels);
         }
         if (scaled.unit > 0) text.unit = QString::fromUcs4(&reels.units[scaled.unit - 1], 1);
         if (std::signbit(value) && scaled.count > 0) text.sign = locale.negativeSign();
