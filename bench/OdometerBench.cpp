@@ -263,6 +263,70 @@ void BM_TickerFrameVsOdometer(benchmark::State& State)
 }
 BENCHMARK(BM_TickerFrameVsOdometer)->MinTime(2.0);
 
+// A 12-hour clock and a compact count against numeric odometers of the same width, one frame
+// each per turn: what the marker's and the unit's reels cost beside a numeric reel. Each side's
+// paint is timed alone (the roll's frame is made there); each ratio is clock or compact over
+// its numeric twin, in wall time and in CPU time.
+void BM_NotationFrameVsNumeric(benchmark::State& State)
+{
+    QWidget window;
+    using TOdometer = TTimedPaint<QorOdometer>;
+    auto* clock = new TOdometer(&window);    // "12:59 PM", counting
+    auto* numeric8 = new TOdometer(&window); // "12345678", counting as far
+    auto* compact = new TOdometer(&window);  // "999.9K", each place to its target
+    auto* numeric6 = new TOdometer(&window); // "999900", each place to its target
+    const std::vector<TOdometer*> all{clock, numeric8, compact, numeric6};
+    clock->setTimeFormat(QStringLiteral("h:mm AP"));
+    numeric8->setDigitCount(8);
+    compact->setNotation(QorRolling::Compact);
+    compact->setDecimals(1);
+    numeric6->setDigitCount(6);
+    for (TOdometer* odometer : all) {
+        odometer->setFont(BenchFont());
+        odometer->setDuration(1000);
+        odometer->setCounting(odometer == clock || odometer == numeric8);
+    }
+    for (int i = 0; i < 4; ++i)
+        all[i]->setGeometry(10, 10 + 40 * i, 160, 30);
+    window.resize(180, 170);
+    if (!Bench::Show(window)) State.SkipWithError("no window");
+    TStepClock animations;
+    QCoreApplication::sendPostedEvents();
+    // Values that cross the marker and the unit: 11:59 AM on to 1:00 PM; 999.9K to 1.2M. The
+    // numeric twins turn as many places: 61 counts, and every place.
+    const double clockValues[] = {(11 * 60 + 59) * 60, 13 * 3600};
+    const double numeric8Values[] = {12345678, 12345739};
+    const double compactValues[] = {999900, 1234567};
+    const double numeric6Values[] = {999900, 123456};
+    long turn = 0;
+    for (auto _ : State) {
+        if (!clock->isAnimating()) {
+            const int k = turn++ % 2;
+            clock->setValue(clockValues[k]);
+            numeric8->setValue(numeric8Values[k]);
+            compact->setValue(compactValues[k]);
+            numeric6->setValue(numeric6Values[k]);
+        }
+        animations.step(16);
+        for (TOdometer* odometer : all) {
+            odometer->Timed = true;
+            odometer->repaint();
+            odometer->Timed = false;
+        }
+        QCoreApplication::sendPostedEvents();
+    }
+    const double n = static_cast<double>(State.iterations());
+    State.counters["clock_us"] = clock->Paint.Wall / n * 1e6;
+    State.counters["numeric8_us"] = numeric8->Paint.Wall / n * 1e6;
+    State.counters["compact_us"] = compact->Paint.Wall / n * 1e6;
+    State.counters["numeric6_us"] = numeric6->Paint.Wall / n * 1e6;
+    State.counters["clock_ratio"] = clock->Paint.Wall / numeric8->Paint.Wall;
+    State.counters["clock_cpu_ratio"] = clock->Paint.Cpu / numeric8->Paint.Cpu;
+    State.counters["compact_ratio"] = compact->Paint.Wall / numeric6->Paint.Wall;
+    State.counters["compact_cpu_ratio"] = compact->Paint.Cpu / numeric6->Paint.Cpu;
+}
+BENCHMARK(BM_NotationFrameVsNumeric)->MinTime(2.0);
+
 // Counts its paints.
 class TCountedLabel : public QLabel
 {

@@ -202,6 +202,8 @@ QorOdometer::QorOdometer(QWidget* parent) : QFrame(parent), d(std::make_unique<P
             &QorOdometer::displayIntegerBaseChanged);
     connect(roll, &QorRollController::timeFormatChanged, this, &QorOdometer::timeFormatChanged);
     connect(roll, &QorRollController::wrappingChanged, this, &QorOdometer::wrappingChanged);
+    connect(roll, &QorRollController::notationChanged, this, &QorOdometer::notationChanged);
+    connect(roll, &QorRollController::compactUnitsChanged, this, &QorOdometer::compactUnitsChanged);
     connect(roll, &QorRollController::reservedDigitCountChanged, this,
             &QorOdometer::reservedDigitCountChanged);
     connect(roll, &QorRollController::durationChanged, this, &QorOdometer::durationChanged);
@@ -314,6 +316,26 @@ bool QorOdometer::isWrapping() const
 void QorOdometer::setWrapping(bool wrapping)
 {
     d->roll.setWrapping(wrapping);
+}
+
+QorRolling::Notation QorOdometer::notation() const
+{
+    return d->roll.notation();
+}
+
+void QorOdometer::setNotation(QorRolling::Notation notation)
+{
+    d->roll.setNotation(notation);
+}
+
+QStringList QorOdometer::compactUnits() const
+{
+    return d->roll.compactUnits();
+}
+
+void QorOdometer::setCompactUnits(const QStringList& units)
+{
+    d->roll.setCompactUnits(units);
 }
 
 int QorOdometer::reservedDigitCount() const

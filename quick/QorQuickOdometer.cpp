@@ -129,6 +129,9 @@ QorQuickOdometer::QorQuickOdometer(QQuickItem* parent)
     connect(roll, &QorRollController::timeFormatChanged, this,
             &QorQuickOdometer::timeFormatChanged);
     connect(roll, &QorRollController::wrappingChanged, this, &QorQuickOdometer::wrappingChanged);
+    connect(roll, &QorRollController::notationChanged, this, &QorQuickOdometer::notationChanged);
+    connect(roll, &QorRollController::compactUnitsChanged, this,
+            &QorQuickOdometer::compactUnitsChanged);
     connect(roll, &QorRollController::reservedDigitCountChanged, this,
             &QorQuickOdometer::reservedDigitCountChanged);
     connect(roll, &QorRollController::textChanged, this, &QorQuickOdometer::textChanged);
@@ -246,6 +249,26 @@ bool QorQuickOdometer::isWrapping() const
 void QorQuickOdometer::setWrapping(bool wrapping)
 {
     d->roll.setWrapping(wrapping);
+}
+
+QorRolling::Notation QorQuickOdometer::notation() const
+{
+    return d->roll.notation();
+}
+
+void QorQuickOdometer::setNotation(QorRolling::Notation notation)
+{
+    d->roll.setNotation(notation);
+}
+
+QStringList QorQuickOdometer::compactUnits() const
+{
+    return d->roll.compactUnits();
+}
+
+void QorQuickOdometer::setCompactUnits(const QStringList& units)
+{
+    d->roll.setCompactUnits(units);
 }
 
 int QorQuickOdometer::reservedDigitCount() const

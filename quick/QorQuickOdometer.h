@@ -6,6 +6,7 @@
 
 #include <QtCore/QEasingCurve>
 #include <QtCore/QLocale>
+#include <QtCore/QStringList>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtQml/qqmlregistration.h>
@@ -58,6 +59,10 @@ class QorQuickOdometer : public QQuickItem
     Q_PROPERTY(
         QString timeFormat READ timeFormat WRITE setTimeFormat NOTIFY timeFormatChanged FINAL)
     Q_PROPERTY(bool wrapping READ isWrapping WRITE setWrapping NOTIFY wrappingChanged FINAL)
+    Q_PROPERTY(
+        QorRolling::Notation notation READ notation WRITE setNotation NOTIFY notationChanged FINAL)
+    Q_PROPERTY(QStringList compactUnits READ compactUnits WRITE setCompactUnits NOTIFY
+                   compactUnitsChanged FINAL)
     Q_PROPERTY(int reservedDigitCount READ reservedDigitCount WRITE setReservedDigitCount NOTIFY
                    reservedDigitCountChanged FINAL)
     // Read when asked, mid-roll too: no signal per frame, so not for bindings.
@@ -104,6 +109,10 @@ public:
     void setTimeFormat(const QString& format);
     bool isWrapping() const;
     void setWrapping(bool wrapping);
+    QorRolling::Notation notation() const;
+    void setNotation(QorRolling::Notation notation);
+    QStringList compactUnits() const;
+    void setCompactUnits(const QStringList& units);
     int reservedDigitCount() const;
     void setReservedDigitCount(int count);
     QString shownText() const;
@@ -175,6 +184,8 @@ Q_SIGNALS:
     void displayIntegerBaseChanged(int base);
     void timeFormatChanged(const QString& format);
     void wrappingChanged(bool wrapping);
+    void notationChanged(QorRolling::Notation notation);
+    void compactUnitsChanged(const QStringList& units);
     void reservedDigitCountChanged(int count);
     void durationChanged(int milliseconds);
     void staggerChanged(int milliseconds);

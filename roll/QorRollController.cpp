@@ -70,6 +70,13 @@ SpringState springAt(qreal seconds, qreal stiffness, qreal damping, qreal veloci
 constexpr qreal SpringRestLines = 2e-3;
 constexpr int MaxSpringMilliseconds = 60000; // a spring barely damped still ends
 
+// What a data size can show, for a refusal: every byte of a qint64 that a double holds.
+QByteArray dataSizeRange()
+{
+    const QByteArray most = QByteArray::number(qint64(QorNumberFormat::maxDataSize()));
+    return " is no size of data (-" + most + ".." + most + " bytes)";
+}
+
 } // namespace
 
 class QorRollController::Private
@@ -140,6 +147,8 @@ public:
     // The atlas's characters: the list, and those of the text on screen and of target that are
     // not on it, so that what leaves is drawn too.
     void drawTextOf(const QString& target);
+    // Whether notation can show value: a data size takes a count of bytes in a qint64.
+    bool fitsNotation(double value, QorRolling::Notation notation) const;
     // The target at rest in the current format, at once; true if a roll was cut short.
     bool reformat();
     // Shows the value given again in a format that change() brings, then notify() and the
@@ -291,6 +300,13 @@ bool QorRollController::Private::refuseDuration(const char* property, const char
     return true;
 }
 
+bool QorRollController::Private::fitsNotation(double value, QorRolling::Notation notation) const
+{
+    const bool dataSize = notation >= QorRolling::DataSizeIec && format.timeFormat.isEmpty() &&
+                          format.integerBase == 10;
+    return !dataSize || std::fabs(std::round(value)) <= QorNumberFormat::maxDataSize();
+}
+
 QorRollController::Private::Start QorRollController::Private::rollTo(double target)
 {
     return start(QorRoll::settled(target, format),
@@ -346,7 +362,8 @@ QorRollController::Private::Start QorRollController::Private::start(const QorRol
     t.fade = own(t.fadeFollows, t.fade);
     t.width = own(t.widthFollows, t.width);
     running = t;
-    // The animation keeps the time of the whole roll, which lasts as long as its longest motion.
+    // The animation keeps the time of the whole roll, which lasts as long as its longest
+    // motion.
     animation->setDuration(std::max({t.spin, t.fade, t.width}));
     if (group) return rollOnGroupClock();
     if (animating) {
@@ -492,6 +509,10 @@ void QorRollController::setValue(double value)
     if (!std::isfinite(value)) {
         d->refuse("value", full(value) + " is no finite number",
                   "the value stays " + full(d->value));
+        return;
+    }
+    if (!d->fitsNotation(value, d->format.notation)) {
+        d->refuse("value", full(value) + dataSizeRange(), "the value stays " + full(d->value));
         return;
     }
     const double shown = d->format.shown(value);
@@ -648,7 +669,8 @@ void QorRollController::setTimeFormat(const QString& format)
                   '"' + format.toUtf8() +
                       "\" is no time format (h or hh, mm, ss, zzz in that order, none skipped, "
                       "between literals with no letter or digit, as \"mm:ss\" or "
-                      "\"h:mm:ss.zzz\"; empty for a plain number)",
+                      "\"h:mm:ss.zzz\", and after hours first an AM/PM marker AP, A, ap or a "
+                      "last, as \"h:mm AP\"; empty for a plain number)",
                   kept);
         return;
     }
@@ -675,6 +697,52 @@ void QorRollController::setWrapping(bool wrapping)
     if (wrapping == d->format.wrapping) return;
     d->changeFormat([wrapping](QorNumberFormat& f) { f.wrapping = wrapping; },
                     [this, wrapping] { Q_EMIT wrappingChanged(wrapping); });
+}
+
+QorRolling::Notation QorRollController::notation() const
+{
+    return d->format.notation;
+}
+
+void QorRollController::setNotation(QorRolling::Notation notation)
+{
+    const QByteArray kept = "the notation stays " + QByteArray::number(int(d->format.notation));
+    if (notation < QorRolling::Standard || notation > QorRolling::DataSizeSI) {
+        d->refuse("notation",
+                  QByteArray::number(int(notation)) +
+                      " is no notation (Standard, Compact, DataSizeIec, DataSizeTraditional or "
+                      "DataSizeSI)",
+                  kept);
+        return;
+    }
+    if (!d->fitsNotation(d->requested, notation)) {
+        d->refuse("notation", "the value " + full(d->requested) + dataSizeRange(), kept);
+        return;
+    }
+    if (notation == d->format.notation) return;
+    d->changeFormat([notation](QorNumberFormat& f) { f.notation = notation; },
+                    [this, notation] { Q_EMIT notationChanged(notation); });
+}
+
+QStringList QorRollController::compactUnits() const
+{
+    return d->format.compactUnits;
+}
+
+void QorRollController::setCompactUnits(const QStringList& units)
+{
+    if (!QorNumberFormat::isUnitList(units)) {
+        d->refuse("compactUnits",
+                  '"' + units.join(QLatin1Char(',')).toUtf8() +
+                      "\" is no unit list (one or more distinct units, each a single character "
+                      "that is no digit, as K, M, B, T)",
+                  "the units stay \"" + d->format.compactUnits.join(QLatin1Char(',')).toUtf8() +
+                      '"');
+        return;
+    }
+    if (units == d->format.compactUnits) return;
+    d->changeFormat([&units](QorNumberFormat& f) { f.compactUnits = units; },
+                    [this, &units] { Q_EMIT compactUnitsChanged(units); });
 }
 
 int QorRollController::reservedDigitCount() const

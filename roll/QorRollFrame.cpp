@@ -66,6 +66,22 @@ QString baseDigitsOf(int base)
     return digits;
 }
 
+// The units that a notation writes, and a 12-hour marker's letters.
+QString unitSymbolsOf(const QorNumberFormat& format)
+{
+    QString units;
+    if (format.timeFormat.contains(u'a', Qt::CaseInsensitive)) units += QStringLiteral("AMPMampm");
+    if (format.notation == QorRolling::Compact) units += format.compactUnits.join(QString());
+    if (format.notation < QorRolling::DataSizeIec) return units;
+    const QLocale::DataSizeFormats sizes[] = {
+        QLocale::DataSizeIecFormat, QLocale::DataSizeTraditionalFormat, QLocale::DataSizeSIFormat};
+    // Every unit that Qt writes, from bytes up to exbibytes.
+    for (int power = 0; power <= 6; ++power)
+        units += format.locale.formattedDataSize(qint64(1) << (10 * power), 0,
+                                                 sizes[format.notation - QorRolling::DataSizeIec]);
+    return units;
+}
+
 Contents contentsOf(const QorNumberFormat& format)
 {
     Contents contents;
@@ -75,7 +91,7 @@ Contents contentsOf(const QorNumberFormat& format)
         all += locale.toString(digit);
     all += baseDigitsOf(format.integerBase);
     all += locale.negativeSign() + locale.decimalPoint() + locale.groupSeparator() + format.prefix +
-           format.suffix + format.timeFormat + format.symbols;
+           format.suffix + format.timeFormat + format.symbols + unitSymbolsOf(format);
     for (char32_t c : all.toUcs4())
         if (!contents.chars.contains(c)) contents.chars.append(c);
     for (const QString& run : {format.prefix, format.suffix})
@@ -117,13 +133,15 @@ bool QorGlyphAtlas::holds(const QorNumberFormat& format) const
 {
     return m_prefix == format.prefix && m_suffix == format.suffix && m_locale == format.locale &&
            m_base == format.integerBase && m_timeFormat == format.timeFormat &&
-           m_symbols == format.symbols;
+           m_symbols == format.symbols && m_notation == format.notation &&
+           (format.notation != QorRolling::Compact || m_compactUnits == format.compactUnits);
 }
 
 QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
     : m_look(look), m_locale(format.locale), m_prefix(format.prefix), m_suffix(format.suffix),
       m_base(format.integerBase), m_baseDigits(baseDigitsOf(format.integerBase)),
-      m_timeFormat(format.timeFormat), m_symbols(format.symbols)
+      m_timeFormat(format.timeFormat), m_symbols(format.symbols), m_notation(format.notation),
+      m_compactUnits(format.compactUnits)
 {
     const Contents contents = contentsOf(format);
     const QFontMetricsF metrics(look.font);

@@ -35,13 +35,14 @@ const std::array<Real, MaxPlaces + 1>& powersOfTen()
 }
 
 // Gone: what a roll of another kind left on screen, fading out before what comes in.
-enum class Part { Gone, Prefix, Sign, Integer, Point, Fraction, Suffix, Text };
+enum class Part { Gone, Prefix, Sign, Integer, Point, Fraction, Unit, Suffix, Text };
 
 // A position keyed by its role, so that the digits that stay keep their key when the text
 // around them grows or shrinks. Integer places count from the right: digit place p ranks
 // -(2p+1), a group separator with k digits to its right ranks -2k; fraction places count from
 // the point; the other parts from their own start. A text's characters rank from the left, minor
-// 0 on the list and the code point + 1 off it, so that another character off it fades.
+// 0 on the list and the code point + 1 off it, so that another character off it fades. A unit's
+// character that stands on a reel (a compact unit, the A or P of a marker) has minor 1.
 struct Key
 {
     Part part = Part::Prefix;
@@ -51,7 +52,7 @@ struct Key
     bool isDigit() const
     {
         return part == Part::Fraction || (part == Part::Integer && rank % 2) ||
-               (part == Part::Text && minor == 0);
+               (part == Part::Text && minor == 0) || (part == Part::Unit && minor == 1);
     }
     int integerPlace() const { return (-rank - 1) / 2; }
     int separatorPlaces() const { return -rank / 2; }
@@ -112,6 +113,9 @@ struct TimeField
 struct TimeLayout
 {
     QVarLengthArray<TimeField, 4> fields; // empty: not a time format
+    QString marker;                       // "AM" or "am" for a 12-hour time; empty for 24 hours
+    QString markerBefore;                 // the literal between the last field and the marker
+    bool twelveHour() const { return !marker.isEmpty(); }
     bool hasMilliseconds() const { return !fields.isEmpty() && fields.back().unit == 3; }
     // seconds in steps of the last place, and back; exact for whole milliseconds.
     Real stepsOf(Real seconds) const
@@ -134,6 +138,16 @@ TimeLayout timeLayoutOf(QStringView format)
     for (qsizetype i = 0; i < format.size();) {
         const QChar c = format[i];
         const int unit = static_cast<int>(QStringView(letters, 4).indexOf(c));
+        if (c == u'A' || c == u'a') {
+            // An AM/PM marker, as QTime::toString reads "AP" or "A": last, after hours first.
+            const QChar p = c == u'A' ? u'P' : u'p';
+            const qsizetype end = i + 1 + (i + 1 < format.size() && format[i + 1] == p);
+            if (end != format.size() || layout.fields.isEmpty() || layout.fields.front().unit != 0)
+                return {};
+            layout.marker = c == u'A' ? QStringLiteral("AM") : QStringLiteral("am");
+            layout.markerBefore = literal;
+            return layout;
+        }
         if (unit < 0) {
             if (c.isLetterOrNumber()) return {};
             literal += c;
@@ -168,11 +182,13 @@ struct Reels
     QVarLengthArray<quint8, 8> fixed; // radices from the last shown place leftwards
     int leading = 1;                  // integer places always shown
     bool wraps = false;               // the first place wraps round its reel too
-    // A time of day's hours roll on a reel of 24 at this place; the tens beside it turn with
-    // them, only where their digit changes. -1: no such hours.
+    // A time of day's hours roll on a reel of 24 (of 12: 12, 1 .. 11) at this place; the tens
+    // beside it turn with them, only where their digit changes. -1: no such hours.
     int hourPlace = -1;
     bool text = false;         // a text's: symbols are its one reel, and nothing else rolls
     QVector<char32_t> symbols; // a text's list of characters
+    bool twelveHour = false;
+    QVarLengthArray<char32_t, 8> units; // the unit's reel: compact units, or A and P
 
     int radix(int place) const { return place < fixed.size() ? fixed[place] : base; }
     int digitOf(char32_t c) const
@@ -192,7 +208,30 @@ struct Reels
         if (!ascii) return zero + digit % 10; // the hours' reel holds 0-9 twice, then 0-3
         return digit < 10 ? U'0' + digit : U'a' + (digit - 10);
     }
+    // The symbol at digit of a reel of radix symbols: of the unit's reel where unit is set.
+    char32_t symbol(int digit, int radix, bool unit) const
+    {
+        if (unit) return digit < units.size() ? units[digit] : U' ';
+        // Only a 12-hour clock's hours have a reel of 12 in base 10: 12, 1 .. 11.
+        if (twelveHour && radix == 12) return zero + (digit == 0 ? 2 : digit % 10);
+        return symbol(digit);
+    }
 };
+
+// The notation a format is written in: the standard one for a time or a base other than 10.
+QorRolling::Notation notationOf(const QorNumberFormat& format)
+{
+    if (!format.timeFormat.isEmpty() || format.integerBase != 10) return QorRolling::Standard;
+    return format.notation;
+}
+
+// Whether the shown value wraps: a wrapping plain number or time, and every 12-hour time.
+bool wrapsOf(const QorNumberFormat& format)
+{
+    if (!format.timeFormat.isEmpty())
+        return format.wrapping || timeLayoutOf(format.timeFormat).twelveHour();
+    return format.wrapping && notationOf(format) == QorRolling::Standard;
+}
 
 qreal sanitizedProgress(qreal progress)
 {
@@ -272,11 +311,14 @@ Reels reelsOf(const QorNumberFormat& format)
                 reels.fixed.append(sixty && place == 1 ? 6 : 10);
             if (time.fields[i].unit != 3) reels.leading += 2;
         }
-        reels.wraps = format.wrapping;
+        reels.wraps = wrapsOf(format);
+        reels.twelveHour = time.twelveHour();
+        if (reels.twelveHour)
+            reels.units = {time.marker[0].unicode(), time.marker[0] == u'A' ? U'P' : U'p'};
         if (reels.wraps && time.fields.front().unit == 0) {
             reels.hourPlace = static_cast<int>(reels.fixed.size());
-            reels.fixed.append(24);
-            reels.fixed.append(3);
+            reels.fixed.append(reels.twelveHour ? 12 : 24);
+            reels.fixed.append(reels.twelveHour ? 2 : 3);
         } else if (reels.wraps) {
             reels.fixed.append(10);
             reels.fixed.append(6);
@@ -285,17 +327,24 @@ Reels reelsOf(const QorNumberFormat& format)
     }
     reels.base = clampedBase(format);
     reels.ascii = reels.base != 10;
-    reels.wraps = format.wrapping;
+    reels.wraps = wrapsOf(format);
+    if (notationOf(format) == QorRolling::Compact) {
+        const QStringList units = QorNumberFormat::isUnitList(format.compactUnits)
+                                      ? format.compactUnits
+                                      : QorNumberFormat().compactUnits;
+        for (const QString& unit : units)
+            reels.units.append(unit.toUcs4().value(0));
+    }
     return reels;
 }
 
 // The count at which a wrapping display comes round to zero; 0 for one that never wraps.
 Real modulusOf(const QorNumberFormat& format)
 {
-    if (!format.wrapping) return 0;
+    if (!wrapsOf(format)) return 0;
     if (!format.timeFormat.isEmpty()) { // a day, an hour or a minute
         const Reels reels = reelsOf(format);
-        Real modulus = 1;
+        Real modulus = reels.twelveHour ? 2 : 1; // a morning and an afternoon
         for (int place = 0; place < reels.fixed.size(); ++place)
             if (place != reels.hourPlace + 1 || reels.hourPlace < 0) modulus *= reels.fixed[place];
         return modulus;
@@ -325,7 +374,12 @@ void writeTime(Real count, const TimeLayout& layout, const Reels& reels, QorNumb
     for (qsizetype i = layout.fields.size(); i-- > 0;) {
         const TimeField& field = layout.fields[i];
         QString digits;
-        if (i == 0) {
+        if (i == 0 && layout.twelveHour()) {
+            const int hour = static_cast<int>(std::fmod(n, Real(24)));
+            digits = digitsOf(hour % 12 == 0 ? 12 : hour % 12, 10, field.width, reels);
+            text.unit = layout.markerBefore + QChar(char16_t(reels.units[hour >= 12])) +
+                        layout.marker.back();
+        } else if (i == 0) {
             digits = digitsOf(n, 10, field.width, reels);
         } else {
             const int radix = field.unit == 3 ? 1000 : 60;
@@ -411,6 +465,7 @@ QVector<Cell> cellsOf(const QorNumberText& text, const Reels& reels, int decimal
             if (place == reels.hourPlace + 1) tens = &cell;
         }
         if (units && tens) units->pos += 10 * tens->pos;
+        if (units && reels.twelveHour) units->pos = std::fmod(units->pos, Real(12)); // 12 is 0
     }
     std::reverse(reversed.begin(), reversed.end());
     cells += reversed;
@@ -423,6 +478,21 @@ QVector<Cell> cellsOf(const QorNumberText& text, const Reels& reels, int decimal
         cell.pos = std::max(reels.digitOf(c), 0);
         cell.radix = reels.radix(decimals - place);
         cells.append(cell);
+    }
+    const qsizetype unitCells = cells.size();
+    appendCells(cells, text.unit, Part::Unit);
+    // A unit of text (a data size's) leaves as a whole while the next one comes in.
+    if (reels.units.isEmpty())
+        for (qsizetype i = unitCells; i < cells.size(); ++i)
+            cells[i].key.rank += 256 * static_cast<int>(qHash(text.unit, 0) % 4096);
+    // The unit's first character that its reel holds rolls on it.
+    for (qsizetype i = unitCells; i < cells.size(); ++i) {
+        const auto* at = std::find(reels.units.begin(), reels.units.end(), cells[i].glyph);
+        if (at == reels.units.end()) continue;
+        cells[i].key.minor = 1;
+        cells[i].pos = static_cast<int>(at - reels.units.begin());
+        cells[i].radix = static_cast<int>(reels.units.size());
+        break;
     }
     appendCells(cells, text.suffix, Part::Suffix);
     return cells;
@@ -484,6 +554,120 @@ Real wheelDifference(Real a, Real b, int radix)
     return d;
 }
 
+// A whole number scaled to a unit: count in units of its last place, with decimals places after
+// the point, and unit the index of the unit (0: none).
+struct Scaled
+{
+    Real count = 0;
+    int decimals = 0;
+    int unit = 0;
+};
+
+// magnitude in compact notation: the first unit under which it rounds below 1000.
+Scaled compacted(Real magnitude, int decimals, int unitCount)
+{
+    Scaled scaled;
+    for (int unit = 0;; ++unit) {
+        const int places = unit == 0 ? 0 : decimals;
+        // Scaled by a power of ten in one step: 999950 / 10^2 is 9999.5 exactly, as it rounds.
+        const int shift = 3 * unit - places;
+        const Real count =
+            shift >= 0 ? magnitude / powersOfTen()[shift] : magnitude * powersOfTen()[-shift];
+        scaled = {std::round(count), places, unit};
+        if (unit == unitCount || scaled.count < 1000 * powersOfTen()[places]) return scaled;
+    }
+}
+
+// The integer and the fraction of a number written by the locale, from digits in that order
+// (its digits, a group separator, one point).
+void splitNumber(const std::u32string& number, const QLocale& locale, QorNumberText& text)
+{
+    const std::u32string point = locale.decimalPoint().toStdU32String();
+    const std::size_t at = number.find(point);
+    text.integer = QString::fromStdU32String(number.substr(0, at));
+    if (at == std::u32string::npos) return;
+    text.point = locale.decimalPoint();
+    text.fraction = QString::fromStdU32String(number.substr(at + point.size()));
+}
+
+QLocale::DataSizeFormats dataSizeFormatOf(QorRolling::Notation notation)
+{
+    switch (notation) {
+    case QorRolling::DataSizeTraditional:
+        return QLocale::DataSizeTraditionalFormat;
+    case QorRolling::DataSizeSI:
+        return QLocale::DataSizeSIFormat;
+    default:
+        return QLocale::DataSizeIecFormat;
+    }
+}
+
+// Where the number of a data size that the locale wrote ends and its unit begins.
+std::size_t unitStart(const std::u32string& written, const Reels& reels)
+{
+    std::size_t end = written.size();
+    while (end > 0 && reels.digitOf(written[end - 1]) < 0)
+        --end;
+    return end;
+}
+
+// The bytes that the largest of a data size's units found in text stands for; 1 for none.
+Real dataSizeFactor(const QorNumberFormat& format, const Reels& reels, const std::u32string& text)
+{
+    const bool si = format.notation == QorRolling::DataSizeSI;
+    for (int power = 6; power > 0; --power) {
+        const Real factor = std::pow(Real(si ? 1000 : 1024), power);
+        const std::u32string written = format.locale
+                                           .formattedDataSize(static_cast<qint64>(factor), 0,
+                                                              dataSizeFormatOf(format.notation))
+                                           .toStdU32String();
+        if (text.find(written.substr(unitStart(written, reels))) != std::u32string::npos)
+            return factor;
+    }
+    return 1;
+}
+
+// value written in a compact or a data size notation.
+QorNumberText scaledText(double value, const QorNumberFormat& format, const Reels& reels)
+{
+    QorNumberText text;
+    QLocale locale = format.locale;
+    if (!format.groupSeparatorShown)
+        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    const Real magnitude = std::round(std::fabs(static_cast<Real>(value)));
+    const QorRolling::Notation notation = notationOf(format);
+    if (notation == QorRolling::Compact) {
+        const Scaled scaled =
+            compacted(magnitude, clampedDecimals(format), static_cast<int>(reels.units.size()));
+        const Real ten = powersOfTen()[scaled.decimals];
+        // fmod is exact where a division rounds: past 2^64 the fraction still has its places.
+        const Real whole = (scaled.count - std::fmod(scaled.count, ten)) / ten;
+        text.integer = padded(locale.toString(static_cast<double>(whole), 'f', 0),
+                              clampedDigitCount(format), locale, reels.zero);
+        if (scaled.decimals > 0) {
+            text.point = locale.decimalPoint();
+            text.fraction = digitsOf(std::fmod(scaled.count, ten), 10, scaled.decimals, reels);
+        }
+        if (scaled.unit > 0) text.unit = QString::fromUcs4(&reels.units[scaled.unit - 1], 1);
+        if (std::signbit(value) && scaled.count > 0) text.sign = locale.negativeSign();
+    } else {
+        // The units are Qt's: the number before them is split off to roll.
+        const auto bytes = static_cast<qint64>(
+            std::min<Real>(magnitude, static_cast<Real>(QorNumberFormat::maxDataSize())));
+        const std::u32string written =
+            locale.formattedDataSize(bytes, clampedDecimals(format), dataSizeFormatOf(notation))
+                .toStdU32String();
+        const std::size_t end = unitStart(written, reels);
+        splitNumber(written.substr(0, end), locale, text);
+        text.integer = padded(text.integer, clampedDigitCount(format), locale, reels.zero);
+        text.unit = QString::fromStdU32String(written.substr(end));
+        if (std::signbit(value) && bytes > 0) text.sign = locale.negativeSign();
+    }
+    text.prefix = format.prefix;
+    text.suffix = format.suffix;
+    return text;
+}
+
 } // namespace
 
 bool operator==(const QorNumberFormat& a, const QorNumberFormat& b)
@@ -491,7 +675,25 @@ bool operator==(const QorNumberFormat& a, const QorNumberFormat& b)
     return a.locale == b.locale && a.decimals == b.decimals && a.digitCount == b.digitCount &&
            a.groupSeparatorShown == b.groupSeparatorShown && a.prefix == b.prefix &&
            a.suffix == b.suffix && a.integerBase == b.integerBase && a.timeFormat == b.timeFormat &&
-           a.wrapping == b.wrapping && a.symbols == b.symbols;
+           a.wrapping == b.wrapping && a.symbols == b.symbols && a.notation == b.notation &&
+           a.compactUnits == b.compactUnits;
+}
+
+bool QorNumberFormat::isUnitList(const QStringList& units)
+{
+    QList<uint> seen;
+    for (const QString& unit : units) {
+        const QList<uint> symbols = unit.toUcs4();
+        if (symbols.size() != 1 || QChar::isDigit(symbols[0]) || seen.contains(symbols[0]))
+            return false;
+        seen.append(symbols[0]);
+    }
+    return !seen.isEmpty();
+}
+
+double QorNumberFormat::maxDataSize()
+{
+    return 9223372036854774784.0; // the largest double below 2^63
 }
 
 bool QorNumberFormat::isTimeFormat(const QString& format)
@@ -502,6 +704,10 @@ bool QorNumberFormat::isTimeFormat(const QString& format)
 double QorNumberFormat::shown(double value) const
 {
     if (!std::isfinite(value)) return value;
+    if (notationOf(*this) != QorRolling::Standard) {
+        const double whole = std::round(value);
+        return whole == 0 ? 0 : whole; // no -0
+    }
     const TimeLayout time = timeLayoutOf(timeFormat);
     if (!time.fields.isEmpty()) {
         Real count = countOf(value, *this);
@@ -526,9 +732,10 @@ QorNumberText QorNumberText::format(double value, const QorNumberFormat& format)
 {
     QorNumberText text;
     if (!std::isfinite(value)) return text;
-    if (format.wrapping) value = format.shown(value);
+    if (wrapsOf(format)) value = format.shown(value);
     const int decimals = clampedDecimals(format);
     const Reels reels = reelsOf(format);
+    if (notationOf(format) != QorRolling::Standard) return scaledText(value, format, reels);
     const TimeLayout time = timeLayoutOf(format.timeFormat);
     if (!time.fields.isEmpty() || reels.ascii) {
         // Written place by place: neither a time nor a base has the locale's groups.
@@ -622,6 +829,8 @@ struct QorRoll::Data
     void pair(const QVector<Cell>& start, Direction direction);
     Real countAt(qreal t) const;
     void addCountingOffsets();
+    // A counted time of day passes hours with tens that neither end shows: they need a path.
+    void addHoursTens();
 
 private:
     // Where a path stands at t when it rolls on its own, not as one counter.
@@ -656,7 +865,8 @@ void QorRoll::Data::turnCounter(Real count, Wheels& wheels) const
     const Real magnitude = std::fabs(count);
     const Real whole = std::floor(magnitude);
     const Real carry = magnitude - whole;
-    wheels.resize(places);
+    wheels.resize(places + 1); // the last: a 12-hour marker's
+    wheels[places] = 0;
     bool lastBelow = true; // every place to the right shows the last symbol of its reel
     for (int k = 0; k < places; ++k) {
         const Real turned = std::floor(whole / weights[k]);
@@ -665,18 +875,28 @@ void QorRoll::Data::turnCounter(Real count, Wheels& wheels) const
         lastBelow = lastBelow && std::fmod(turned, Real(radix)) == radix - 1;
     }
     const int hours = reels.hourPlace;
-    if (hours >= 0 && hours + 1 < places) {
+    if (hours < 0 || hours >= places) return;
+    const Real hoursWhole = std::floor(wheels[hours]);
+    const Real turn = wheels[hours] - hoursWhole;
+    if (reels.twelveHour) {
+        // The tens turn from 12 to 1 and from 9 to 10; the marker from 11 to 12.
+        const int hour = static_cast<int>(normalized(hoursWhole, 12));
+        const Real cycles = std::floor(hoursWhole / 12);
+        const int tens = hour == 0 ? 1 : hour <= 9 ? 2 : 3;
+        if (hours + 1 < places)
+            wheels[hours + 1] = cycles * 2 + tens + (hour == 0 || hour == 9 ? turn : 0);
+        wheels[places] = cycles + (hour == 11 ? turn : 0);
+    } else if (hours + 1 < places) {
         // The tens of the hours turn as the hours pass 9, 19 and 23, and stand between.
-        const Real whole = std::floor(wheels[hours]);
-        const int hour = static_cast<int>(normalized(whole, 24));
+        const int hour = static_cast<int>(normalized(hoursWhole, 24));
         const bool turning = hour == 9 || hour == 19 || hour == 23;
-        wheels[hours + 1] =
-            std::floor(whole / 24) * 3 + hour / 10 + (turning ? wheels[hours] - whole : 0);
+        wheels[hours + 1] = std::floor(hoursWhole / 24) * 3 + hour / 10 + (turning ? turn : 0);
     }
 }
 
 Real QorRoll::Data::counterPos(const Key& key, const Wheels& wheels) const
 {
+    if (key.part == Part::Unit) return wheels[places]; // only a 12-hour marker counts
     const int place =
         key.part == Part::Fraction ? decimals - key.rank : decimals + key.integerPlace();
     return place >= 0 && place < wheels.size() ? wheels[place] : 0;
@@ -697,6 +917,22 @@ qreal QorRoll::Data::counterWidth(const Key& key, const Path& path, Real count,
     const int radix = reels.radix(decimals + place);
     const Real r = normalized(pos, radix);
     return unit(std::min(r, radix - r));
+}
+
+void QorRoll::Data::addHoursTens()
+{
+    if (reels.hourPlace < 0) return;
+    const Key tens{Part::Integer, -(2 * (reels.hourPlace + 1 - decimals) + 1), 0};
+    const auto at = std::find_if(paths.begin(), paths.end(),
+                                 [&tens](const Path& path) { return !(path.key < tens); });
+    if (at == paths.end() || at->key.part != Part::Integer || !(tens < at->key)) return;
+    Path path;
+    path.key = tens;
+    path.from.key = tens;
+    path.from.radix = reels.radix(reels.hourPlace + 1);
+    path.from.width = path.from.opacity = 0;
+    path.to = path.from;
+    paths.insert(at, path);
 }
 
 void QorRoll::Data::addCountingOffsets()
@@ -955,7 +1191,10 @@ QorRoll QorRoll::Data::rollFrom(const QVector<Cell>& start, Real countNow, doubl
     data->decimals = d->decimals;
     data->digitCount = d->digitCount;
     data->reels = d->reels;
-    data->counting = options.counting;
+    // A place of a compact number or a size changes its worth with the unit: no counter. A
+    // 12-hour clock's hours and marker read as one only when a counter turns them.
+    data->counting =
+        (options.counting && notationOf(d->format) == QorRolling::Standard) || d->reels.twelveHour;
     data->countFrom = countNow;
     if (std::isfinite(value)) {
         data->value = d->format.shown(value);
@@ -1059,6 +1298,7 @@ void QorRoll::Data::pair(const QVector<Cell>& start, Direction direction)
         }
         paths.append(path);
     }
+    if (counting) addHoursTens();
 
     places = 0;
     for (const Path& path : paths)
@@ -1100,8 +1340,11 @@ void QorRoll::Data::appendColumns(const Cell& cell, QVector<QorRollColumn>& colu
         }
         const int radix = cell.radix;
         const int digit = static_cast<int>(normalized(whole, radix));
-        glyph = reels.symbol(digit);
-        incoming = roll == 0 ? glyph : reels.symbol((digit + (cell.down ? radix - 1 : 1)) % radix);
+        const bool unit = cell.key.part == Part::Unit;
+        glyph = reels.symbol(digit, radix, unit);
+        incoming = roll == 0
+                       ? glyph
+                       : reels.symbol((digit + (cell.down ? radix - 1 : 1)) % radix, radix, unit);
     }
     QorRollColumn column;
     column.roll = roll;
@@ -1194,7 +1437,10 @@ template <typename Data, typename Walk> QString readText(const Data& d, Walk wal
     std::u32string shown;
     walk([&d, &shown](const Cell& cell) {
         const int reading = readingOf(cell);
-        if (reading >= 0) shown += cell.key.isDigit() ? d.reels.symbol(reading) : cell.glyph;
+        if (reading < 0) return;
+        shown += cell.key.isDigit()
+                     ? d.reels.symbol(reading, cell.radix, cell.key.part == Part::Unit)
+                     : cell.glyph;
     });
     return QString::fromStdU32String(shown);
 }
@@ -1204,19 +1450,27 @@ template <typename Data, typename Walk> double readValue(const Data& d, Walk wal
 {
     Real count = 0;
     bool negative = false;
-    walk([&d, &count, &negative](const Cell& cell) {
+    int unit = -1;           // the reading of the unit's reel
+    std::u32string unitText; // a unit of text, as a data size's
+    walk([&d, &count, &negative, &unit, &unitText](const Cell& cell) {
         const int reading = readingOf(cell);
         if (reading < 0) return;
         if (cell.key.part == Part::Sign) negative = true;
-        if (!cell.key.isDigit()) return;
+        if (cell.key.isDigit() && cell.key.part == Part::Unit) unit = reading;
+        if (!cell.key.isDigit() && cell.key.part == Part::Unit) unitText += cell.glyph;
+        if (!cell.key.isDigit() || cell.key.part == Part::Unit) return;
         const int place = cell.key.part == Part::Fraction ? d.decimals - cell.key.rank
                                                           : d.decimals + cell.key.integerPlace();
         if (d.reels.hourPlace >= 0 && place == d.reels.hourPlace + 1) return; // in the hours
         if (place < d.weights.size()) count += reading * d.weights[place];
     });
     const TimeLayout time = timeLayoutOf(d.format.timeFormat);
-    const Real magnitude =
+    if (unit > 0 && d.reels.twelveHour) count += 12 * d.weights.value(d.reels.hourPlace); // PM
+    Real magnitude =
         time.fields.isEmpty() ? count / std::pow(Real(10), d.decimals) : time.secondsOf(count);
+    if (unit >= 0 && !d.reels.twelveHour) magnitude *= powersOfTen()[3 * (unit + 1)];
+    if (notationOf(d.format) >= QorRolling::DataSizeIec)
+        magnitude *= dataSizeFactor(d.format, d.reels, unitText);
     return static_cast<double>(negative ? -magnitude : magnitude);
 }
 

@@ -46,16 +46,18 @@ struct Input
 
 const char* const Locales[] = {"en_US", "de_DE", "ar_EG", "hi_IN", "ccp_BD", "fr_FR"};
 
-// The symbols a digit column may show: its reel's, in the format's base or the locale's.
-bool onAReel(QChar c, const QorNumberFormat& format)
+// The symbols a digit column may show: its reel's, in the format's base or the locale's; and
+// the letters of units (a compact unit, a data size's, a marker's) where units are.
+bool onAReel(QChar c, const QorNumberFormat& format, const QString& units)
 {
+    if (units.contains(c)) return true;
     if (!c.isDigit() && !(c >= u'a' && c <= u'z')) return true; // not a digit: not on a reel
     const int base = std::clamp(format.integerBase, 2, 36);
     if (c >= u'a' && c <= u'z') return base > 10 && c.unicode() - u'a' + 10 < base;
     return true;
 }
 
-void check(const QorRoll& roll, const QorNumberFormat& format, qreal progress)
+void check(const QorRoll& roll, const QorNumberFormat& format, const QString& units, qreal progress)
 {
     for (const QorRollColumn& column : roll.frame(progress)) {
         if (!(column.roll > -1 && column.roll < 1))
@@ -63,7 +65,8 @@ void check(const QorRoll& roll, const QorNumberFormat& format, qreal progress)
         if (!(column.width >= 0 && column.width <= 1) ||
             !(column.opacity >= 0 && column.opacity <= 1))
             Abort("a width or an opacity out of 0..1", QString::number(column.width));
-        if (!column.affix && (!onAReel(column.glyph, format) || !onAReel(column.incoming, format)))
+        if (!column.affix &&
+            (!onAReel(column.glyph, format, units) || !onAReel(column.incoming, format, units)))
             Abort("a symbol from no reel", QString(column.glyph) + column.incoming);
     }
     roll.shownText(progress);
@@ -142,17 +145,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto to = in.take<double>();
     const auto next = in.take<double>();
     const auto cut = in.take<float>();
-    // The rest, by lines: a time format, a list of characters and three texts.
+    // The rest, by lines: a time format (after a NUL, a notation and the compact units,
+    // comma-separated), a list of characters and three texts.
     const QStringList lines = in.rest().split(QLatin1Char('\n'));
-    format.timeFormat = lines[0].left(24);
+    const QString rest = lines[0];
+    const qsizetype nul = rest.indexOf(QChar(0));
+    format.timeFormat = rest.left(std::min<qsizetype>(nul < 0 ? rest.size() : nul, 24));
     if (!QorNumberFormat::isTimeFormat(format.timeFormat)) format.timeFormat.clear();
+    if (nul >= 0 && nul + 1 < rest.size()) {
+        format.notation = static_cast<QorRolling::Notation>(rest[nul + 1].unicode() % 5);
+        const QStringList units = rest.mid(nul + 2).split(QLatin1Char(','));
+        if (QorNumberFormat::isUnitList(units)) format.compactUnits = units;
+    }
+    // Letters that a unit may show: of the texts at either end, of the unit list, of a marker.
+    QString units = format.compactUnits.join(QString()) + QStringLiteral("AaPpMm");
+    for (double value : {from, to, next})
+        units += QorNumberText::format(value, format).unit;
 
     const QorRoll first = QorRoll::settled(from, format).rollTo(to, 1, options);
     const QorRoll second = first.rollTo(next, cut, options);
     for (const QorRoll* roll : {&first, &second})
         for (qreal progress : {qreal(-0.3), qreal(0), qreal(0.02), qreal(0.5), qreal(0.98),
                                qreal(1), qreal(1.2), qreal(cut)})
-            check(*roll, format, progress);
+            check(*roll, format, units, progress);
     const QString text = second.text().toString();
     if (second.shownText(1) != text) Abort("a settled roll reads otherwise", second.shownText(1));
     QString glyphs;

@@ -242,6 +242,8 @@ TEST_F(OdometerTest, EachSetterNotifiesOnceAndOnlyOnChange)
         {QStringLiteral("widthEasingCurve"), QEasingCurve(QEasingCurve::OutBack)},
         {QStringLiteral("text"), QStringLiteral("LHR")},
         {QStringLiteral("characters"), QStringLiteral("ABC")},
+        {QStringLiteral("notation"), QVariant::fromValue(QorRolling::Compact)},
+        {QStringLiteral("compactUnits"), QStringList{QStringLiteral("k"), QStringLiteral("m")}},
     };
     const QMetaObject* meta = odometer.metaObject();
     int covered = 0;

@@ -19,6 +19,7 @@
 #include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -354,6 +355,8 @@ void Defaults(Face& face)
     EXPECT_EQ(face.get("fadeEasing").value<QEasingCurve>(), QEasingCurve(QEasingCurve::Linear));
     EXPECT_EQ(face.get("widthEasing").value<QEasingCurve>(), QEasingCurve(QEasingCurve::Linear));
     EXPECT_EQ(face.get("characters").toString(), QorRoll::defaultCharacters());
+    EXPECT_EQ(face.get("notation").toInt(), int(QorRolling::Standard));
+    EXPECT_EQ(face.get("compactUnits").toStringList(), (QStringList{"K", "M", "B", "T"}));
 }
 
 // Each property takes a new value with its own signal once, and a second write of it is silent.
@@ -578,6 +581,108 @@ void FadeOutlastsTheSpin(Face& face)
     const QImage end = face.grab();
     EXPECT_GT(Difference(middle, end), 0.01) << "the tens still fading in at 300 ms";
     EXPECT_GT(Difference(early, middle), 0.01);
+}
+
+// A compact number and a size: each notation rewrites the value given, with its own signal.
+void NotationsRewriteTheValue(Face& face)
+{
+    face.set("decimals", 1);
+    face.settle(1234567.4);
+    struct Change
+    {
+        const char* property;
+        QVariant value;
+        Log emitted;
+    };
+    const Change changes[] = {
+        {"notation",
+         int(QorRolling::Compact),
+         {"notationChanged(Compact)", "valueChanged(1234567)", "textChanged(1.2M)"}},
+        {"compactUnits",
+         QStringList{"k", "m"},
+         {"compactUnitsChanged()", "textChanged(1.2m)"}}, // a list is no one string
+        {"notation",
+         int(QorRolling::DataSizeIec),
+         {"notationChanged(DataSizeIec)", "textChanged(1.2 MiB)"}},
+        {"notation",
+         int(QorRolling::Standard),
+         {"notationChanged(Standard)", "valueChanged(1234567.4)", "textChanged(1234567.4)"}},
+        {"timeFormat",
+         "h:mm AP",
+         {"timeFormatChanged(h:mm AP)", "valueChanged(24960)",
+          "textChanged(6:56 AM)"}}, // a time of day
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.property);
+        face.recorder->log.clear();
+        face.set(change.property, change.value);
+        face.set(change.property, change.value);
+        EXPECT_EQ(face.recorder->log, change.emitted);
+    }
+}
+
+// Mid-roll, the unit rolls on its reel and a 12-hour clock reads as a time it can show.
+void NotationsMidRoll(Face& face)
+{
+    face.set("decimals", 1);
+    face.set("notation", int(QorRolling::Compact));
+    face.set("duration", 400);
+    face.settle(999900);
+    face.set("value", 1000000);
+    const QImage start = face.grab();
+    for (int step = 0; step < 4; ++step) {
+        Clock->advance(90);
+        const QString shown = face.get("shownText").toString();
+        EXPECT_TRUE(QRegularExpression("^[0-9]*\\.[0-9][KM]$").match(shown).hasMatch())
+            << shown.toStdString();
+    }
+    EXPECT_GT(Difference(start, face.grab()), 0.01) << "the places moved";
+    Clock->advance(100);
+    EXPECT_EQ(face.get("shownText").toString(), QStringLiteral("1.0M"));
+
+    face.set("notation", int(QorRolling::Standard));
+    face.set("timeFormat", "h:mm AP");
+    face.settle((11 * 60 + 59) * 60);
+    EXPECT_EQ(face.get("text").toString(), QStringLiteral("11:59 AM"));
+    face.set("value", 12 * 3600);
+    for (int step = 0; step < 4; ++step) {
+        Clock->advance(90);
+        const QString shown = face.get("shownText").toString();
+        EXPECT_TRUE(QRegularExpression("^(11:59 AM|12:00 PM)$").match(shown).hasMatch())
+            << shown.toStdString();
+    }
+    Clock->advance(100);
+    EXPECT_EQ(face.get("shownText").toString(), QStringLiteral("12:00 PM"));
+}
+
+void RefusesNotations(Face& face)
+{
+    ExpectRefused(face, "notation", 9,
+                  "9 is no notation (Standard, Compact, DataSizeIec, DataSizeTraditional or "
+                  "DataSizeSI); the notation stays 0");
+    const QString units = "is no unit list (one or more distinct units, each a single character "
+                          "that is no digit, as K, M, B, T); the units stay \"K,M,B,T\"";
+    ExpectRefused(face, "compactUnits", QStringList{}, "\"\" " + units);
+    ExpectRefused(face, "compactUnits", QStringList{"K", "K"}, "\"K,K\" " + units);
+    ExpectRefused(face, "compactUnits", QStringList{"K", ""}, "\"K,\" " + units);
+    ExpectRefused(face, "compactUnits", QStringList{"Mio"}, "\"Mio\" " + units);
+    ExpectRefused(face, "timeFormat", "h:mm AM",
+                  "\"h:mm AM\" is no time format (h or hh, mm, ss, zzz in that order, none "
+                  "skipped, between literals with no letter or digit, as \"mm:ss\" or "
+                  "\"h:mm:ss.zzz\", and after hours first an AM/PM marker AP, A, ap or a last, "
+                  "as \"h:mm AP\"; empty for a plain number); the time format stays \"\"");
+    // A size of data is a count of bytes in a qint64, either way round.
+    face.settle(-1e19);
+    ExpectRefused(face, "notation", int(QorRolling::DataSizeSI),
+                  "the value -1e+19 is no size of data (-9223372036854774784.."
+                  "9223372036854774784 bytes); the notation stays 0");
+    face.settle(-1536);
+    face.set("notation", int(QorRolling::DataSizeIec));
+    EXPECT_EQ(face.get("text").toString(), QStringLiteral("-2 KiB"));
+    face.recorder->log.clear();
+    ExpectRefused(face, "value", 1e19,
+                  "1e+19 is no size of data (-9223372036854774784..9223372036854774784 bytes); "
+                  "the value stays -1536");
 }
 
 // Reduced motion shows a change at once, as if nothing were animated.
@@ -880,6 +985,9 @@ const Row Rows[] = {
     {"SeparateEasingsFollowUntilSet", SeparateEasingsFollowUntilSet},
     {"SpringSettles", SpringSettles},
     {"FadeOutlastsTheSpin", FadeOutlastsTheSpin},
+    {"NotationsRewriteTheValue", NotationsRewriteTheValue},
+    {"NotationsMidRoll", NotationsMidRoll},
+    {"RefusesNotations", RefusesNotations},
     {"ReducedMotion", ReducedMotion},
     {"ReducedMotionMidRoll", ReducedMotionMidRoll},
     {"NotAnimated", NotAnimated},

@@ -6,6 +6,7 @@
 
 #include <QtCore/QEasingCurve>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtGui/QColor>
 #include <QtWidgets/QFrame>
 
@@ -59,6 +60,11 @@ class QORWHEEL_EXPORT QorOdometer : public QFrame
     Q_PROPERTY(QString timeFormat READ timeFormat WRITE setTimeFormat NOTIFY timeFormatChanged)
     // Whether the integer part wraps round digitCount places. Default false.
     Q_PROPERTY(bool wrapping READ isWrapping WRITE setWrapping NOTIFY wrappingChanged)
+    // In full, compact ("1.2M") or as a size of data ("1.50 KiB"). Default Standard.
+    Q_PROPERTY(QorRolling::Notation notation READ notation WRITE setNotation NOTIFY notationChanged)
+    // The units of compact notation. Default K, M, B, T.
+    Q_PROPERTY(
+        QStringList compactUnits READ compactUnits WRITE setCompactUnits NOTIFY compactUnitsChanged)
     // Integer places the size hint always has room for. Default 0; 0 to 32.
     Q_PROPERTY(int reservedDigitCount READ reservedDigitCount WRITE setReservedDigitCount NOTIFY
                    reservedDigitCountChanged)
@@ -179,7 +185,11 @@ public:
     /// and zzz, in that order and none skipped, between literals with no letter or digit:
     /// "mm:ss", "h:mm:ss", "hh:mm:ss.zzz". The first field holds all above it (3725 s in "mm:ss"
     /// is 62:05); the tens of minutes and of seconds roll on reels of 0 to 5, and a count
-    /// carries as a clock does. The value rounds to the last field. Default empty: a number.
+    /// carries as a clock does. The value rounds to the last field. After hours first, an AM/PM
+    /// marker last ("h:mm AP", "hh:mm ap"; AP, A, ap or a) makes a 12-hour time of day, whatever
+    /// isWrapping() says: the hours roll on a reel of 12, 1 .. 11, the marker changes at 12:00,
+    /// and every roll counts, so that hours, tens and marker always read as one time. Default
+    /// empty: a number.
     QString timeFormat() const;
     /// \see timeFormat()
     void setTimeFormat(const QString& format);
@@ -191,6 +201,23 @@ public:
     bool isWrapping() const;
     /// \see isWrapping()
     void setWrapping(bool wrapping);
+    /// How a base-10 number without a timeFormat() is written. Standard (the default): every
+    /// digit. Compact: scaled by thousands to one of compactUnits(), which is a place of its own
+    /// and rolls from K to M as 999.9K becomes 1.0M; decimals() are the places of the scaled
+    /// number, and below the first unit none show ("999", "1.0K"). The data sizes: as
+    /// QLocale::formattedDataSize writes them, decimals() being its precision ("1.50 KiB"); a
+    /// value beyond QorNumberFormat::maxDataSize() bytes is refused. Compact numbers and data
+    /// sizes count whole things: the value rounds to a whole number, wrapping does not apply,
+    /// and a counting roll turns each place to its target, as a unit changes their worth.
+    QorRolling::Notation notation() const;
+    /// \see notation()
+    void setNotation(QorRolling::Notation notation);
+    /// The units of Compact notation for thousands, millions, ...: one or more distinct single
+    /// characters that are no digits; a number beyond the last keeps it. Another list is
+    /// refused. Default K, M, B, T.
+    QStringList compactUnits() const;
+    /// \see compactUnits()
+    void setCompactUnits(const QStringList& units);
     /// Integer places that the size hint always has room for, without showing zeros, so that
     /// 999 to 1000 moves nothing around the widget. Default 0; 0 to 32.
     int reservedDigitCount() const;
@@ -346,6 +373,10 @@ Q_SIGNALS:
     void timeFormatChanged(const QString& format);
     /// \see isWrapping()
     void wrappingChanged(bool wrapping);
+    /// \see notation()
+    void notationChanged(QorRolling::Notation notation);
+    /// \see compactUnits()
+    void compactUnitsChanged(const QStringList& units);
     /// \see reservedDigitCount()
     void reservedDigitCountChanged(int count);
     /// \see duration()

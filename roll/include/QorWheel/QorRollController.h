@@ -81,12 +81,22 @@ public:
     /// 2..36; in a base other than 10, digits above 9 are a-z, as QSpinBox writes them.
     int displayIntegerBase() const;
     void setDisplayIntegerBase(int base); ///< \see displayIntegerBase()
-    /// A value in seconds as a duration: "mm:ss", "h:mm:ss.zzz"; empty for a plain number.
+    /// A value in seconds as a duration: "mm:ss", "h:mm:ss.zzz"; with an AM/PM marker
+    /// ("h:mm AP") a 12-hour time of day; empty for a plain number.
     QString timeFormat() const;
     void setTimeFormat(const QString& format); ///< \see timeFormat()
     /// The integer part wraps round digitCount places, as a car's odometer.
     bool isWrapping() const;
     void setWrapping(bool wrapping); ///< \see isWrapping()
+    /// How a base-10 number without a time format is written: in full (Standard, the
+    /// default), Compact ("1.2M") or as a size of data ("1.50 KiB").
+    QorRolling::Notation notation() const;
+    /// \see notation(); a data size is refused while the value is beyond maxDataSize().
+    void setNotation(QorRolling::Notation notation);
+    /// The units of Compact notation for 10^3, 10^6, ...: distinct single characters. Default
+    /// K, M, B, T.
+    QStringList compactUnits() const;
+    void setCompactUnits(const QStringList& units); ///< \see compactUnits()
     /// Integer places that the width always has room for, shown or not: 0..MaxDigitCount.
     int reservedDigitCount() const;
     void setReservedDigitCount(int count); ///< \see reservedDigitCount()
@@ -190,6 +200,8 @@ Q_SIGNALS:
     void displayIntegerBaseChanged(int base);               ///< \see displayIntegerBase()
     void timeFormatChanged(const QString& format);          ///< \see timeFormat()
     void wrappingChanged(bool wrapping);                    ///< \see isWrapping()
+    void notationChanged(QorRolling::Notation notation);    ///< \see notation()
+    void compactUnitsChanged(const QStringList& units);     ///< \see compactUnits()
     void reservedDigitCountChanged(int count);              ///< \see reservedDigitCount()
     void durationChanged(int milliseconds);                 ///< \see duration()
     void staggerChanged(int milliseconds);                  ///< \see stagger()

@@ -43,4 +43,14 @@ enum Motion : int {
            ///< speed.
 };
 Q_ENUM_NS(Motion)
+
+/// How a number is written: in full, scaled to a unit, or as a size of data.
+enum Notation : int {
+    Standard,            ///< Every digit, as QDoubleSpinBox writes the number.
+    Compact,             ///< Scaled by thousands to a unit that rolls with it: 1234567 as 1.2M.
+    DataSizeIec,         ///< QLocale::formattedDataSize in IEC units: 1536 as 1.50 KiB.
+    DataSizeTraditional, ///< QLocale::formattedDataSize in powers of 1024 named KB, MB.
+    DataSizeSI           ///< QLocale::formattedDataSize in SI units: 1536 as 1.54 kB.
+};
+Q_ENUM_NS(Notation)
 } // namespace QorRolling

@@ -101,6 +101,8 @@ private:
     QString m_baseDigits; // a base's 0-9 and a-z, which take a digit's advance too
     QString m_timeFormat; // its literals are drawn
     QString m_symbols;    // a text's
+    QorRolling::Notation m_notation = QorRolling::Standard; // its units are drawn
+    QStringList m_compactUnits;
     QImage m_image;
     qreal m_lineHeight = 0;
     int m_cellHeight = 0;

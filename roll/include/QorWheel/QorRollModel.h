@@ -9,6 +9,7 @@
 #include <QtCore/QEasingCurve>
 #include <QtCore/QLocale>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVector>
 
 #include <memory>
@@ -19,6 +20,10 @@
 /// Each digit place rolls on its own reel, a wrapping list of symbols: the locale's ten digits;
 /// in another integerBase, 0-9 then a-z as QSpinBox writes them; in a timeFormat, 0-5 for the
 /// tens of minutes and of seconds. A place carries into its left neighbour as its reel wraps.
+///
+/// In Compact notation the unit is a place too, on a reel of compactUnits: it rolls from K to M
+/// as the number crosses 999.9K to 1.0M. A 12-hour time rolls its hours on a reel of 12, 1 .. 11
+/// and its AM/PM marker on a reel of two.
 struct QORWHEELROLL_EXPORT QorNumberFormat
 {
     static constexpr int MaxDecimals = 15;    ///< A double holds no more decimal places exactly.
@@ -41,13 +46,31 @@ struct QORWHEELROLL_EXPORT QorNumberFormat
     /// The integer part wraps at digitCount places (a car's odometer): the value shown is the
     /// value modulo integerBase^digitCount, never negative. With a timeFormat, a time of day:
     /// the first field wraps at 24 hours (its tens on a reel of 0-2), 60 minutes or 60 seconds.
+    /// A 12-hour time (a marker: "h:mm AP") is a time of day whatever this says.
     bool wrapping = false;
     /// Characters a face draws besides the number's own: a text's list of characters and those
     /// of its texts that are not on it. The roll model ignores them; the glyph atlas draws them.
     QString symbols;
+    /// How a base-10 number without a time format is written. Compact and the data sizes count
+    /// whole things: the value is rounded to a whole number, and decimals are the places of the
+    /// scaled number (1.2M, 1.50 KiB); below the first unit a compact number shows no decimals.
+    /// The data sizes write the number's magnitude as QLocale::formattedDataSize does, with
+    /// decimals as its precision, after the locale's sign for a negative size.
+    QorRolling::Notation notation = QorRolling::Standard;
+    /// The units of Compact notation for 10^3, 10^6, ...: distinct single characters (one place
+    /// of a reel each); a larger number keeps the last unit. See isUnitList().
+    QStringList compactUnits = {QStringLiteral("K"), QStringLiteral("M"), QStringLiteral("B"),
+                                QStringLiteral("T")};
 
-    /// Whether format is a time format that a QorNumberFormat can show (empty is not).
+    /// Whether format is a time format that a QorNumberFormat can show (empty is not): fields as
+    /// described at timeFormat, optionally followed by an AM/PM marker ("AP", "A", "ap" or "a",
+    /// as QTime::toString writes them) after hours first, which makes the hours 12-hour.
     static bool isTimeFormat(const QString& format);
+    /// Whether units can be compactUnits: at least one, each a single character (a surrogate
+    /// pair counts as one) that is no digit, none repeated.
+    static bool isUnitList(const QStringList& units);
+    /// The largest magnitude that a data size notation shows: a count of bytes in a qint64.
+    static double maxDataSize();
     /// value as this format shows it: rounded to its last place and wrapped where it wraps.
     double shown(double value) const;
 
@@ -66,10 +89,13 @@ struct QORWHEELROLL_EXPORT QorNumberText
     QString integer;  ///< The locale's digits, with group separators where shown.
     QString point;    ///< The locale's decimal point, or empty without decimals.
     QString fraction; ///< The locale's digits.
-    QString suffix;   ///< The format's suffix.
+    /// A compact unit ("M"), a data size's unit (" KiB") or a 12-hour marker with the literal
+    /// before it (" PM"); empty elsewhere.
+    QString unit;
+    QString suffix; ///< The format's suffix.
 
     /// All parts in reading order, as QDoubleSpinBox shows the number.
-    QString toString() const { return prefix + sign + integer + point + fraction + suffix; }
+    QString toString() const { return prefix + sign + integer + point + fraction + unit + suffix; }
 
     /// value written by format; a non-finite value gives an empty text.
     static QorNumberText format(double value, const QorNumberFormat& format);
@@ -129,7 +155,9 @@ public:
         /// counts (Auto and Shortest: the shorter way); on one that does not wrap, a count
         /// always runs towards its target, the only way that shows no number from outside.
         Direction direction = Direction::Auto;
-        bool counting = false; ///< Run through every number between, as a mechanical counter.
+        /// Run through every number between, as a mechanical counter. Compact numbers and data
+        /// sizes, whose places change their worth with the unit, turn each place to its target.
+        bool counting = false;
     };
 
     /// Places that start one after another, right to left, and all arrive when the roll ends.
