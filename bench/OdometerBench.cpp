@@ -19,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -243,23 +244,18 @@ void Turn(QWidget& Window, const std::vector<TCounted*>& Widgets,
     Bench::RunFor(100);
 }
 
-// A hundred eight-digit counters in one window, each counting on to a new value the moment it
-// settles, on Qt's real animation timer, against a hundred QLabels in another window whose text
-// a running animation changes at every tick: turn about, frames a second each, and the process's
-// CPU time over the wall time (cores) of each side.
-void BM_HundredOdometersCounting(benchmark::State& State)
+// A window of eight-digit counters in face, each counting on to a new value the moment it
+// settles, on Qt's real animation timer.
+struct TOdometerGrid
 {
-    constexpr int count = 100;
-    constexpr int turnMs = 2500;
-    constexpr int rounds = 2;
-    for (auto _ : State) {
-        QWidget odometerWindow;
-        auto* grid = new QGridLayout(&odometerWindow);
+    explicit TOdometerGrid(int Count, QorOdometer::Face Face = QorOdometer::Flat)
+    {
+        auto* grid = new QGridLayout(&Window);
         grid->setSpacing(2);
-        std::vector<TCountedOdometer*> odometers;
-        for (int i = 0; i < count; ++i) {
-            auto* odometer = new TCountedOdometer(&odometerWindow);
+        for (int i = 0; i < Count; ++i) {
+            auto* odometer = new TCountedOdometer(&Window);
             odometer->setFont(BenchFont());
+            odometer->setFace(Face);
             odometer->setDigitCount(8);
             odometer->setCounting(true);
             odometer->setDuration(800);
@@ -272,8 +268,34 @@ void BM_HundredOdometersCounting(benchmark::State& State)
                                  if (!Animating) odometer->setValue(odometer->value() + 37 + i);
                              });
             grid->addWidget(odometer, i / 10, i % 10);
-            odometers.push_back(odometer);
+            Odometers.push_back(odometer);
         }
+    }
+    // A turn of Ms with every counter moved on at once.
+    void Turn(int Ms, TTurns& Turns)
+    {
+        ::Turn(
+            Window, Odometers,
+            [&] {
+                for (TCountedOdometer* odometer : Odometers)
+                    odometer->setValue(odometer->value() + 5000);
+            },
+            Ms, Turns);
+    }
+    QWidget Window;
+    std::vector<TCountedOdometer*> Odometers;
+};
+
+// A hundred counters (TOdometerGrid) against a hundred QLabels in another window whose text a
+// running animation changes at every tick: turn about, frames a second each, and the process's
+// CPU time over the wall time (cores) of each side.
+void BM_HundredOdometersCounting(benchmark::State& State)
+{
+    constexpr int count = 100;
+    constexpr int turnMs = 2500;
+    constexpr int rounds = 2;
+    for (auto _ : State) {
+        TOdometerGrid odometers(count);
         QWidget labelWindow;
         auto* labelGrid = new QGridLayout(&labelWindow);
         labelGrid->setSpacing(2);
@@ -302,13 +324,7 @@ void BM_HundredOdometersCounting(benchmark::State& State)
 
         TTurns odometerTurns, labelTurns;
         for (int round = 0; round < rounds; ++round) {
-            Turn(
-                odometerWindow, odometers,
-                [&] {
-                    for (TCountedOdometer* odometer : odometers)
-                        odometer->setValue(odometer->value() + 5000);
-                },
-                turnMs, odometerTurns);
+            odometers.Turn(turnMs, odometerTurns);
             Turn(
                 labelWindow, labels, [&] { ticks.start(); }, turnMs, labelTurns);
             ticks.stop();
@@ -325,5 +341,43 @@ void BM_HundredOdometersCounting(benchmark::State& State)
     }
 }
 BENCHMARK(BM_HundredOdometersCounting)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// A hundred counters of each face, turn about: CPU per frame drawn against the Flat face's
+// (goal: at most 1.5 for Drum and SplitFlap), and frames a second.
+void BM_Faces(benchmark::State& State)
+{
+    constexpr int count = 100;
+    constexpr int turnMs = 2000;
+    constexpr int rounds = 3;
+    const struct
+    {
+        QorOdometer::Face Face;
+        const char* Name;
+    } faces[] = {{QorOdometer::Flat, "Flat"},
+                 {QorOdometer::Drum, "Drum"},
+                 {QorOdometer::SplitFlap, "SplitFlap"},
+                 {QorOdometer::Segment, "Segment"}};
+    for (auto _ : State) {
+        std::vector<std::unique_ptr<TOdometerGrid>> grids;
+        for (const auto& face : faces)
+            grids.push_back(std::make_unique<TOdometerGrid>(count, face.Face));
+        std::vector<TTurns> turns(grids.size());
+        for (int round = 0; round < rounds; ++round)
+            for (size_t i = 0; i < grids.size(); ++i)
+                grids[i]->Turn(turnMs, turns[i]);
+        double wall = 0;
+        const auto cpuPerFrame = [](const TTurns& t) { return t.Cpu / t.Paints * count; };
+        for (size_t i = 0; i < grids.size(); ++i) {
+            const std::string name = faces[i].Name;
+            wall += turns[i].Wall;
+            State.counters[name + "_cpu_ms_per_frame"] = 1000 * cpuPerFrame(turns[i]);
+            State.counters[name + "_fps"] = turns[i].Paints / double(count) / turns[i].Wall;
+            if (i > 0)
+                State.counters[name + "_vs_Flat"] = cpuPerFrame(turns[i]) / cpuPerFrame(turns[0]);
+        }
+        State.SetIterationTime(wall);
+    }
+}
+BENCHMARK(BM_Faces)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
