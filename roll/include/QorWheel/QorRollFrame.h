@@ -123,6 +123,15 @@ struct QorRollQuad
     qreal opacity = 1; ///< 0..1.
     QorRolling::ColorRole role = QorRolling::TextRole; ///< The colour it was drawn in.
     int place = 0;                                     ///< Index into QorRollFrame::places.
+
+    /// Every field equal: a face that drew other draws the same pixels again.
+    bool operator==(const QorRollQuad& other) const
+    {
+        return target == other.target && source == other.source && opacity == other.opacity &&
+               role == other.role && place == other.place;
+    }
+    /// Some field differs.
+    bool operator!=(const QorRollQuad& other) const { return !(*this == other); }
 };
 
 /// One frame laid out in the atlas's face: each place's rectangle on whole device pixels, side by
