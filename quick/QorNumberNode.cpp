@@ -40,10 +40,18 @@ class QorPainterQuadsNode : public QSGRenderNode
 public:
     explicit QorPainterQuadsNode(QQuickWindow* window) : m_window(window) {}
 
-    void setImage(const QImage& image) { m_image = image; }
+    void setImage(const QImage& image)
+    {
+        m_image = image;
+        markDirty(DirtyMaterial);
+    }
     void setQuads(const QVector<QorRollQuad>& quads)
     {
-        m_quads = quads;
+        if (quads == m_quads) return; // nothing to draw again
+        // Copied into this node's own room: sharing the frame's list would make the frame's next
+        // layout allocate anew, and this copy free the old one.
+        m_quads.resize(quads.size());
+        std::copy(quads.cbegin(), quads.cend(), m_quads.begin());
         m_bounds = {};
         for (const QorRollQuad& quad : quads)
             m_bounds |= quad.target;
