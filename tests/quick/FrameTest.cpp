@@ -133,20 +133,22 @@ TEST_F(OdometerWindow, FrameOfARollShowsTheModelsOffset)
 }
 
 // Mid-roll, every face's frame is the roll core's quads for that moment, drawn: the item adds
-// nothing of its own, on the software renderer and on OpenGL alike.
+// nothing of its own, on the software renderer and on OpenGL alike. Three places side by side,
+// whose shades a renderer may draw as one.
 TEST_F(OdometerWindow, FrameOfEachFaceIsTheRollCoresQuads)
 {
     QorNumberFormat format;
     format.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    const QVector<QorRollColumn> columns = QorRoll::settled(3, format).rollTo(5, 1, {}).frame(0.3);
+    const QVector<QorRollColumn> columns =
+        QorRoll::settled(123, format).rollTo(345, 1, {}).frame(0.3);
     for (QorRolling::Face face :
          {QorRolling::Flat, QorRolling::Drum, QorRolling::SplitFlap, QorRolling::Segment}) {
         item->setProperty("face", QVariant::fromValue(face));
         item->setProperty("animated", false);
-        item->setProperty("value", 3);
+        item->setProperty("value", 123);
         item->setProperty("duration", 1000);
         item->setProperty("animated", true);
-        item->setProperty("value", 5);
+        item->setProperty("value", 345);
         Clock->advance(300);
         const QImage frame = grabLine();
 

@@ -81,6 +81,10 @@ public:
     /// otherwise.
     /// Empty for the faces that shade nothing.
     const Glyph& shade() const { return m_shade; }
+    /// For the faces whose shade strip is even: one column of black per alpha, 0 to 255, one line
+    /// high, so that a face that cannot vary opacity per quad copies a shade at any opacity whole.
+    /// Empty for the other faces.
+    const Glyph& shadeLevels() const { return m_shadeLevels; }
     /// Segment index (0..6: a to g, clockwise from the top, then the middle) of a digit's cell,
     /// in role's colour (TextRole or FractionRole); empty unless the face is Segment.
     const Glyph& segment(int index, QorRolling::ColorRole role) const;
@@ -109,6 +113,7 @@ private:
     QHash<QString, Glyph> m_runs;
     Glyph m_none;
     Glyph m_shade;
+    Glyph m_shadeLevels;
     QVector<Glyph> m_segments; // seven per role: text, fraction
     Glyph m_unlit;
 };
