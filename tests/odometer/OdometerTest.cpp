@@ -7,18 +7,19 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBackingStore>
 #include <QDoubleSpinBox>
 #include <QFontMetricsF>
 #include <QLCDNumber>
 #include <QMetaProperty>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformbackingstore.h>
 #include <qpa/qplatformintegration.h>
 
 #include <gtest/gtest.h>
@@ -671,7 +672,7 @@ TEST_F(OdometerPixels, ScreenHoldsEachWholeFrameWhilePlacesRepaintAlone)
         while (odometer.isAnimating()) {
             clock.step(16);
             QCoreApplication::sendPostedEvents(); // the repaint that the frame asked for
-            const QImage screen = odometer.screen()->grabWindow(odometer.winId()).toImage();
+            const QImage screen = odometer.backingStore()->handle()->toImage();
             const QImage whole = odometer.grab().toImage();
             ASSERT_EQ(screen.convertToFormat(QImage::Format_RGB32),
                       whole.convertToFormat(QImage::Format_RGB32))
