@@ -129,11 +129,16 @@ struct QorRollQuad
     QorRolling::ColorRole role = QorRolling::TextRole; ///< The colour it was drawn in.
     int place = 0;                                     ///< Index into QorRollFrame::places.
 
-    /// Every field equal: a face that drew other draws the same pixels again.
+    /// Every field exactly equal (not within QRectF's fuzz, which also costs more): a face that
+    /// drew other draws the same pixels again.
     bool operator==(const QorRollQuad& other) const
     {
-        return target == other.target && source == other.source && opacity == other.opacity &&
-               role == other.role && place == other.place;
+        const auto same = [](const QRectF& a, const QRectF& b) {
+            return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() &&
+                   a.height() == b.height();
+        };
+        return same(target, other.target) && same(source, other.source) &&
+               opacity == other.opacity && role == other.role && place == other.place;
     }
     /// Some field differs.
     bool operator!=(const QorRollQuad& other) const { return !(*this == other); }
