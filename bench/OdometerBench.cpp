@@ -217,6 +217,7 @@ struct TTurns
     double Cpu = 0, Wall = 0;
     long Paints = 0;
     int Least = 0;
+    int Most = 0; // the frames of the window: a widget that had nothing new skipped its paint
 };
 
 // Shows Window for Ms with Start run at once, and adds what the process spent and how often
@@ -234,12 +235,14 @@ void Turn(QWidget& Window, const std::vector<TCounted*>& Widgets,
     Bench::RunFor(Ms);
     Turns.Wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     Turns.Cpu += Bench::CpuSeconds() - cpu0;
-    int least = Widgets.front()->Paints;
+    int least = Widgets.front()->Paints, most = 0;
     for (TCounted* widget : Widgets) {
         least = std::min(least, widget->Paints);
+        most = std::max(most, widget->Paints);
         Turns.Paints += widget->Paints;
     }
     Turns.Least += least;
+    Turns.Most += most;
     Window.hide();
     Bench::RunFor(100);
 }
@@ -335,8 +338,12 @@ void BM_HundredOdometersCounting(benchmark::State& State)
         State.counters["cores"] = odometerTurns.Cpu / odometerTurns.Wall;
         State.counters["label_fps_each"] = labelTurns.Paints / double(count) / labelTurns.Wall;
         State.counters["label_cores"] = labelTurns.Cpu / labelTurns.Wall;
-        // CPU per frame drawn, the odometers' over the labels'.
+        // CPU per frame of the window, the odometers' over the labels' (goal: at most 0.5): an
+        // odometer repaints only when its picture changed, so its own paints are fewer frames.
         State.counters["cpu_per_frame_ratio"] =
+            (odometerTurns.Cpu / odometerTurns.Most) / (labelTurns.Cpu / labelTurns.Most);
+        // CPU per widget paint, the odometers' over the labels'.
+        State.counters["cpu_per_paint_ratio"] =
             (odometerTurns.Cpu / odometerTurns.Paints) / (labelTurns.Cpu / labelTurns.Paints);
     }
 }
@@ -366,12 +373,13 @@ void BM_Faces(benchmark::State& State)
             for (size_t i = 0; i < grids.size(); ++i)
                 grids[i]->Turn(turnMs, turns[i]);
         double wall = 0;
-        const auto cpuPerFrame = [](const TTurns& t) { return t.Cpu / t.Paints * count; };
+        // Per frame of the window, as the hundred counters' comparison counts it.
+        const auto cpuPerFrame = [](const TTurns& t) { return t.Cpu / t.Most; };
         for (size_t i = 0; i < grids.size(); ++i) {
             const std::string name = faces[i].Name;
             wall += turns[i].Wall;
             State.counters[name + "_cpu_ms_per_frame"] = 1000 * cpuPerFrame(turns[i]);
-            State.counters[name + "_fps"] = turns[i].Paints / double(count) / turns[i].Wall;
+            State.counters[name + "_fps"] = turns[i].Most / turns[i].Wall;
             if (i > 0)
                 State.counters[name + "_vs_Flat"] = cpuPerFrame(turns[i]) / cpuPerFrame(turns[0]);
         }
