@@ -20,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -348,6 +349,7 @@ struct TTurns
     double Cpu = 0, Wall = 0;
     long Paints = 0;
     int Least = 0;
+    int Most = 0; // the frames of the window: a widget that had nothing new skipped its paint
 };
 
 // Shows Window for Ms with Start run at once, and adds what the process spent and how often
@@ -365,33 +367,30 @@ void Turn(QWidget& Window, const std::vector<TCounted*>& Widgets,
     Bench::RunFor(Ms);
     Turns.Wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     Turns.Cpu += Bench::CpuSeconds() - cpu0;
-    int least = Widgets.front()->Paints;
+    int least = Widgets.front()->Paints, most = 0;
     for (TCounted* widget : Widgets) {
         least = std::min(least, widget->Paints);
+        most = std::max(most, widget->Paints);
         Turns.Paints += widget->Paints;
     }
     Turns.Least += least;
+    Turns.Most += most;
     Window.hide();
     Bench::RunFor(100);
 }
 
-// A hundred eight-digit counters in one window, each counting on to a new value the moment it
-// settles, on Qt's real animation timer, against a hundred QLabels in another window whose text
-// a running animation changes at every tick: turn about, frames a second each, and the process's
-// CPU time over the wall time (cores) of each side.
-void BM_HundredOdometersCounting(benchmark::State& State)
+// A window of eight-digit counters in face, each counting on to a new value the moment it
+// settles, on Qt's real animation timer.
+struct TOdometerGrid
 {
-    constexpr int count = 100;
-    constexpr int turnMs = 2500;
-    constexpr int rounds = 2;
-    for (auto _ : State) {
-        QWidget odometerWindow;
-        auto* grid = new QGridLayout(&odometerWindow);
+    explicit TOdometerGrid(int Count, QorOdometer::Face Face = QorOdometer::Flat)
+    {
+        auto* grid = new QGridLayout(&Window);
         grid->setSpacing(2);
-        std::vector<TCountedOdometer*> odometers;
-        for (int i = 0; i < count; ++i) {
-            auto* odometer = new TCountedOdometer(&odometerWindow);
+        for (int i = 0; i < Count; ++i) {
+            auto* odometer = new TCountedOdometer(&Window);
             odometer->setFont(BenchFont());
+            odometer->setFace(Face);
             odometer->setDigitCount(8);
             odometer->setCounting(true);
             odometer->setDuration(800);
@@ -404,8 +403,34 @@ void BM_HundredOdometersCounting(benchmark::State& State)
                                  if (!Animating) odometer->setValue(odometer->value() + 37 + i);
                              });
             grid->addWidget(odometer, i / 10, i % 10);
-            odometers.push_back(odometer);
+            Odometers.push_back(odometer);
         }
+    }
+    // A turn of Ms with every counter moved on at once.
+    void Turn(int Ms, TTurns& Turns)
+    {
+        ::Turn(
+            Window, Odometers,
+            [&] {
+                for (TCountedOdometer* odometer : Odometers)
+                    odometer->setValue(odometer->value() + 5000);
+            },
+            Ms, Turns);
+    }
+    QWidget Window;
+    std::vector<TCountedOdometer*> Odometers;
+};
+
+// A hundred counters (TOdometerGrid) against a hundred QLabels in another window whose text a
+// running animation changes at every tick: turn about, frames a second each, and the process's
+// CPU time over the wall time (cores) of each side.
+void BM_HundredOdometersCounting(benchmark::State& State)
+{
+    constexpr int count = 100;
+    constexpr int turnMs = 2500;
+    constexpr int rounds = 2;
+    for (auto _ : State) {
+        TOdometerGrid odometers(count);
         QWidget labelWindow;
         auto* labelGrid = new QGridLayout(&labelWindow);
         labelGrid->setSpacing(2);
@@ -434,13 +459,7 @@ void BM_HundredOdometersCounting(benchmark::State& State)
 
         TTurns odometerTurns, labelTurns;
         for (int round = 0; round < rounds; ++round) {
-            Turn(
-                odometerWindow, odometers,
-                [&] {
-                    for (TCountedOdometer* odometer : odometers)
-                        odometer->setValue(odometer->value() + 5000);
-                },
-                turnMs, odometerTurns);
+            odometers.Turn(turnMs, odometerTurns);
             Turn(
                 labelWindow, labels, [&] { ticks.start(); }, turnMs, labelTurns);
             ticks.stop();
@@ -451,11 +470,54 @@ void BM_HundredOdometersCounting(benchmark::State& State)
         State.counters["cores"] = odometerTurns.Cpu / odometerTurns.Wall;
         State.counters["label_fps_each"] = labelTurns.Paints / double(count) / labelTurns.Wall;
         State.counters["label_cores"] = labelTurns.Cpu / labelTurns.Wall;
-        // CPU per frame drawn, the odometers' over the labels'.
+        // CPU per frame of the window, the odometers' over the labels' (goal: at most 0.5): an
+        // odometer repaints only when its picture changed, so its own paints are fewer frames.
         State.counters["cpu_per_frame_ratio"] =
+            (odometerTurns.Cpu / odometerTurns.Most) / (labelTurns.Cpu / labelTurns.Most);
+        // CPU per widget paint, the odometers' over the labels'.
+        State.counters["cpu_per_paint_ratio"] =
             (odometerTurns.Cpu / odometerTurns.Paints) / (labelTurns.Cpu / labelTurns.Paints);
     }
 }
 BENCHMARK(BM_HundredOdometersCounting)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// A hundred counters of each face, turn about: CPU per frame drawn against the Flat face's
+// (goal: at most 1.5 for Drum and SplitFlap), and frames a second.
+void BM_Faces(benchmark::State& State)
+{
+    constexpr int count = 100;
+    constexpr int turnMs = 2000;
+    constexpr int rounds = 3;
+    const struct
+    {
+        QorOdometer::Face Face;
+        const char* Name;
+    } faces[] = {{QorOdometer::Flat, "Flat"},
+                 {QorOdometer::Drum, "Drum"},
+                 {QorOdometer::SplitFlap, "SplitFlap"},
+                 {QorOdometer::Segment, "Segment"}};
+    for (auto _ : State) {
+        std::vector<std::unique_ptr<TOdometerGrid>> grids;
+        for (const auto& face : faces)
+            grids.push_back(std::make_unique<TOdometerGrid>(count, face.Face));
+        std::vector<TTurns> turns(grids.size());
+        for (int round = 0; round < rounds; ++round)
+            for (size_t i = 0; i < grids.size(); ++i)
+                grids[i]->Turn(turnMs, turns[i]);
+        double wall = 0;
+        // Per frame of the window, as the hundred counters' comparison counts it.
+        const auto cpuPerFrame = [](const TTurns& t) { return t.Cpu / t.Most; };
+        for (size_t i = 0; i < grids.size(); ++i) {
+            const std::string name = faces[i].Name;
+            wall += turns[i].Wall;
+            State.counters[name + "_cpu_ms_per_frame"] = 1000 * cpuPerFrame(turns[i]);
+            State.counters[name + "_fps"] = turns[i].Most / turns[i].Wall;
+            if (i > 0)
+                State.counters[name + "_vs_Flat"] = cpuPerFrame(turns[i]) / cpuPerFrame(turns[0]);
+        }
+        State.SetIterationTime(wall);
+    }
+}
+BENCHMARK(BM_Faces)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

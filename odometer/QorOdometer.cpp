@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -64,11 +65,7 @@ public:
     {
     }
 
-    void rollRepaint() override
-    {
-        framed = false;
-        q->update();
-    }
+    void rollRepaint() override;
     void rollWidthChanged() override { updateSizeHint(); }
     bool rollMayMove() const override
     {
@@ -81,8 +78,10 @@ public:
     void lookChanged();
     const QVector<QorRollColumn>& shown();
     void updateSizeHint();
-    void drawNumber(QPainter& painter);
-    void drawQuads(QPainter& painter) const;
+    bool layOut(qreal ratio);
+    QRect changedPlaces(const QorRollFrame& before) const;
+    void drawNumber(QPainter& painter, const QRect& exposed);
+    void drawQuads(QPainter& painter, const QRect& exposed) const;
 
     QorOdometer* const q;
     QorRollController roll;
@@ -94,8 +93,73 @@ public:
     QVector<QorRollColumn> columns; // kept from frame to frame, so that frames reuse their room
     bool framed = false;            // columns and lineWidth hold the picture on screen now
     qreal lineWidth = 0;
-    QorRollFrame frame;
+    QorRollFrame frame; // laid out from columns in laidOut's area, unless frameStale
+    bool frameStale = true;
+    QorRollFrame shownFrame; // the frame before, kept so that its room is reused
+    struct Area
+    {
+        QRectF rect;
+        qreal ratio = 0;
+        Qt::Alignment alignment;
+        bool operator==(const Area&) const = default;
+    } laidOut;
 };
+
+// A frame repaints only the places that it changed: while a number counts, most of its places
+// stand still, and their pixels need no background, no glyph and no flush again.
+void QorOdometer::Private::rollRepaint()
+{
+    framed = false;
+    frameStale = true;
+    if (!q->isVisible() || laidOut.ratio == 0) {
+        q->update();
+        return;
+    }
+    std::swap(frame, shownFrame);
+    if (!layOut(q->devicePixelRatioF())) {
+        q->update();
+        return;
+    }
+    const QRect changed = changedPlaces(shownFrame);
+    if (!changed.isEmpty()) q->update(changed);
+}
+
+// Lays out the columns on screen now in the contents at ratio; false if the area differs from
+// the one laid out before, so that no place can be compared with its old self.
+bool QorOdometer::Private::layOut(qreal ratio)
+{
+    const QorGlyphAtlas& glyphs = atlas(ratio);
+    shown();
+    const Area area{q->contentsRect(), ratio,
+                    QStyle::visualAlignment(q->layoutDirection(), alignment)};
+    const QPointF at =
+        QorRollFrame::origin(QSizeF(lineWidth, glyphs.lineHeight()), area.rect, area.alignment);
+    frame.layout(columns, glyphs, at, area.rect);
+    frameStale = false;
+    const bool same = area == laidOut;
+    laidOut = area;
+    return same;
+}
+
+// The places whose quads differ between before and the frame laid out now; all of the widget
+// where the places themselves moved.
+QRect QorOdometer::Private::changedPlaces(const QorRollFrame& before) const
+{
+    if (before.places != frame.places) return q->rect();
+    QRectF changed;
+    qsizetype a = 0, b = 0; // both lists run place by place
+    for (qsizetype place = 0; place < frame.places.size(); ++place) {
+        const qsizetype startA = a, startB = b;
+        while (a < before.quads.size() && before.quads[a].place == place)
+            ++a;
+        while (b < frame.quads.size() && frame.quads[b].place == place)
+            ++b;
+        const bool same = std::equal(before.quads.cbegin() + startA, before.quads.cbegin() + a,
+                                     frame.quads.cbegin() + startB, frame.quads.cbegin() + b);
+        if (!same) changed |= frame.places[place];
+    }
+    return changed.toAlignedRect();
+}
 
 void QorOdometer::Private::rollAnnounce()
 {
@@ -127,6 +191,7 @@ void QorOdometer::Private::lookChanged()
 {
     lookStale = true;
     framed = false;
+    frameStale = true;
     updateSizeHint();
     q->update();
 }
@@ -155,23 +220,23 @@ void QorOdometer::Private::updateSizeHint()
     q->updateGeometry();
 }
 
-void QorOdometer::Private::drawNumber(QPainter& painter)
+void QorOdometer::Private::drawNumber(QPainter& painter, const QRect& exposed)
 {
-    const QorGlyphAtlas& glyphs = atlas(painter.device()->devicePixelRatioF());
-    shown();
-    const QRectF area = q->contentsRect();
-    const QSizeF line(lineWidth, glyphs.lineHeight());
-    const QPointF at =
-        QorRollFrame::origin(line, area, QStyle::visualAlignment(q->layoutDirection(), alignment));
-    frame.layout(columns, glyphs, at, area);
-    drawQuads(painter);
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    // The frame that the last roll step laid out, unless anything it stood on has changed since.
+    if (frameStale || laidOut != Area{q->contentsRect(), ratio,
+                                      QStyle::visualAlignment(q->layoutDirection(), alignment)})
+        layOut(ratio);
+    drawQuads(painter, exposed);
 }
 
-void QorOdometer::Private::drawQuads(QPainter& painter) const
+void QorOdometer::Private::drawQuads(QPainter& painter, const QRect& exposed) const
 {
     const QImage& image = glyphs->image();
+    const QRectF area(exposed);
     qreal opacity = 1;
     for (const QorRollQuad& quad : frame.quads) {
+        if (!quad.target.intersects(area)) continue; // clipped away: a place that stood still
         if (quad.opacity != opacity) painter.setOpacity(opacity = quad.opacity);
         painter.drawImage(quad.target, image, quad.source);
     }
@@ -606,12 +671,12 @@ QSize QorOdometer::minimumSizeHint() const
     return sizeHint();
 }
 
-void QorOdometer::paintEvent(QPaintEvent*)
+void QorOdometer::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     // A frame of no shape draws nothing, unless a style sheet gives it a border.
     if (frameShape() != QFrame::NoFrame || testAttribute(Qt::WA_StyleSheet)) drawFrame(&painter);
-    d->drawNumber(painter);
+    d->drawNumber(painter, event->rect());
 }
 
 void QorOdometer::changeEvent(QEvent* event)

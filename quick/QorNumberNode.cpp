@@ -40,10 +40,18 @@ class QorPainterQuadsNode : public QSGRenderNode
 public:
     explicit QorPainterQuadsNode(QQuickWindow* window) : m_window(window) {}
 
-    void setImage(const QImage& image) { m_image = image; }
+    void setImage(const QImage& image)
+    {
+        m_image = image;
+        markDirty(DirtyMaterial);
+    }
     void setQuads(const QVector<QorRollQuad>& quads)
     {
-        m_quads = quads;
+        if (quads == m_quads) return; // nothing to draw again
+        // Copied into this node's own room: sharing the frame's list would make the frame's next
+        // layout allocate anew, and this copy free the old one.
+        m_quads.resize(quads.size());
+        std::copy(quads.cbegin(), quads.cend(), m_quads.begin());
         m_bounds = {};
         for (const QorRollQuad& quad : quads)
             m_bounds |= quad.target;
@@ -107,12 +115,13 @@ void QorNumberNode::setAtlas(const std::shared_ptr<const QorGlyphAtlas>& atlas)
     m_texture = textureOf(m_window, atlas);
 }
 
-void QorNumberNode::setQuads(const QVector<QorRollQuad>& quads)
+void QorNumberNode::setQuads(const QVector<QorRollQuad>& frameQuads)
 {
     if (m_painter) {
-        m_painter->setQuads(quads);
+        m_painter->setQuads(frameQuads);
         return;
     }
+    const QVector<QorRollQuad>& quads = batched(frameQuads);
     // Fully opaque quads first, then one group per opacity of the positions that fade; on the
     // stack, as this runs for every item at every frame.
     QVarLengthArray<qreal, 8> opacities{1};
@@ -125,6 +134,47 @@ void QorNumberNode::setQuads(const QVector<QorRollQuad>& quads)
         removeChildNode(extra);
         delete extra;
     }
+}
+
+// The frame's quads as the hardware renderers draw them: a shade at any opacity as an opaque copy
+// of its level where the atlas has levels, and after every glyph, since a shade lies over the
+// glyphs of its own place only; a shade that continues the one before it on the same rows, from
+// the same pixels of the atlas, at the same opacity, stretches that one instead. Every column of a
+// shade strip is the same, so the pixels are those of the quads apart.
+const QVector<QorRollQuad>& QorNumberNode::batched(const QVector<QorRollQuad>& quads)
+{
+    m_batched.clear();
+    for (const QorRollQuad& quad : quads)
+        if (quad.role != QorRolling::ShadeRole) m_batched.append(quad);
+    // A shade drawn opaque goes with the opaque glyphs, so under those of a place that fades.
+    const bool fading = std::any_of(m_batched.cbegin(), m_batched.cend(),
+                                    [](const QorRollQuad& quad) { return quad.opacity != 1; });
+    const QRect levels = fading ? QRect() : m_atlas->shadeLevels().ink;
+    const qsizetype glyphs = m_batched.size();
+    for (QorRollQuad quad : quads) {
+        if (quad.role != QorRolling::ShadeRole) continue;
+        if (!levels.isEmpty()) {
+            const qreal x =
+                levels.left() + std::clamp(int(std::lround(quad.opacity * 255)), 0, 255);
+            // Every row of a level is alike: any row of it, inside, with no neighbour reached.
+            quad.source = QRectF(x + 0.25, levels.top() + 0.25, 0.5, levels.height() - 0.5);
+            quad.opacity = 1;
+        }
+        if (m_batched.size() > glyphs) {
+            QorRollQuad& last = m_batched.last();
+            if (last.opacity == quad.opacity && last.target.right() == quad.target.left() &&
+                last.target.top() == quad.target.top() &&
+                last.target.bottom() == quad.target.bottom() &&
+                last.source.left() == quad.source.left() &&
+                last.source.top() == quad.source.top() &&
+                last.source.bottom() == quad.source.bottom()) {
+                last.target.setRight(quad.target.right());
+                continue;
+            }
+        }
+        m_batched.append(quad);
+    }
+    return m_batched;
 }
 
 // The index-th child: an opacity node over the batch that draws its quads.

@@ -8,7 +8,10 @@
 // (one QSGImageNode per quad would also draw, but the software renderer's work per node made
 // a hundred counters cost several times a hundred Text items). Positions that fade go, on the
 // hardware renderers, under an opacity node per opacity, since no public material has
-// per-vertex opacity; the painter sets each quad's opacity itself.
+// per-vertex opacity; the painter sets each quad's opacity itself. A shade, which every frame of
+// a split flap draws at its own opacity, is copied instead from the atlas's shade levels at full
+// opacity, and the shades of neighbouring places that match are drawn as one quad: fewer nodes,
+// batches and triangles for the renderer (on llvmpipe, CPU spent per triangle and per pixel).
 #pragma once
 
 #include <QorWheel/QorRollFrame.h>
@@ -33,6 +36,7 @@ public:
     void setQuads(const QVector<QorRollQuad>& quads);
 
 private:
+    const QVector<QorRollQuad>& batched(const QVector<QorRollQuad>& quads);
     QSGNode* group(int index, qreal opacity);
     void fillGeometry(QSGNode* group, const QVector<QorRollQuad>& quads, qreal opacity);
 
@@ -40,4 +44,5 @@ private:
     QorPainterQuadsNode* m_painter = nullptr; // the software renderer's, else null
     std::shared_ptr<const QorGlyphAtlas> m_atlas;
     std::shared_ptr<QSGTexture> m_texture; // the hardware renderers', shared within the window
+    QVector<QorRollQuad> m_batched;        // the hardware renderers' quads, kept for their room
 };

@@ -25,11 +25,13 @@ QObject* attachedOf(QQuickItem* item, const char* typeName, bool create)
     return qmlAttachedPropertiesObject(item, qmlAttachedPropertiesFunction(item, type), create);
 }
 
+constexpr const char* MirroringType = "QQuickLayoutMirroringAttached*";
+
 // Whether LayoutMirroring mirrors item, set on it or handed down by an ancestor, as Text reads it.
 bool mirrored(QQuickItem* item)
 {
     for (QQuickItem* at = item; at; at = at->parentItem()) {
-        QObject* mirroring = attachedOf(at, "QQuickLayoutMirroringAttached*", false);
+        QObject* mirroring = attachedOf(at, MirroringType, false);
         if (!mirroring) continue;
         if (at == item || mirroring->property("childrenInherit").toBool())
             return mirroring->property("enabled").toBool();
@@ -39,11 +41,48 @@ bool mirrored(QQuickItem* item)
 
 } // namespace
 
+// Follows LayoutMirroring as Text does, at runtime too: the item, its ancestors and their
+// LayoutMirroring are watched, and a change that mirrors the item repaints it. Read once per
+// change rather than at every frame, where it walked the ancestors' attached objects.
+class QorMirroring : public QObject
+{
+    Q_OBJECT
+public:
+    explicit QorMirroring(QQuickItem* item) : m_item(item) {}
+    bool isMirrored() const { return m_mirrored; }
+
+public Q_SLOTS:
+    void follow();
+
+private:
+    QQuickItem* const m_item;
+    bool m_mirrored = false;
+    QList<QMetaObject::Connection> m_watched;
+};
+
+void QorMirroring::follow()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_watched))
+        disconnect(connection);
+    m_watched.clear();
+    for (QQuickItem* at = m_item; at; at = at->parentItem()) {
+        m_watched << connect(at, &QQuickItem::parentChanged, this, &QorMirroring::follow);
+        if (QObject* mirroring = attachedOf(at, MirroringType, false)) {
+            m_watched << connect(mirroring, SIGNAL(enabledChanged()), this, SLOT(follow()));
+            m_watched << connect(mirroring, SIGNAL(childrenInheritChanged()), this, SLOT(follow()));
+        }
+    }
+    const bool now = mirrored(m_item);
+    if (now == m_mirrored) return;
+    m_mirrored = now;
+    m_item->update();
+}
+
 class QorQuickOdometerPrivate final : public QorRollController::Face
 {
 public:
     explicit QorQuickOdometerPrivate(QorQuickOdometer* q)
-        : q(q), roll(this, "Odometer", QorRollController::Naming::Qml)
+        : q(q), roll(this, "Odometer", QorRollController::Naming::Qml), mirroring(q)
     {
     }
 
@@ -66,6 +105,7 @@ public:
 
     QorQuickOdometer* const q;
     QorRollController roll;
+    QorMirroring mirroring;
     QColor color{Qt::black};
     QFont font; // the application's, resolved where drawn, as Text has it
     QorQuickOdometer::HAlignment alignment = QorQuickOdometer::AlignRight;
@@ -573,6 +613,7 @@ void QorQuickOdometer::setHorizontalAlignment(HAlignment alignment)
 void QorQuickOdometer::componentComplete()
 {
     QQuickItem::componentComplete();
+    d->mirroring.follow(); // LayoutMirroring is attached by now, where the QML sets it
     d->accessible = attachedOf(this, "QQuickAccessibleAttached*", true);
     if (d->accessible) {
         d->accessible->setProperty("role", QVariant::fromValue(QAccessible::StaticText));
@@ -589,6 +630,7 @@ void QorQuickOdometer::itemChange(ItemChange change, const ItemChangeData& data)
         update();
         break;
     case ItemSceneChange:
+        d->mirroring.follow();
         disconnect(d->windowVisibility);
         if (data.window)
             d->windowVisibility = connect(data.window, &QWindow::visibleChanged, this,
@@ -619,7 +661,7 @@ QSGNode* QorQuickOdometer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData
     d->roll.frame(d->renderColumns);
     const QSizeF line(QorRollFrame::widthOf(d->renderColumns, *d->atlas), d->atlas->lineHeight());
     Qt::Alignment alignment = Qt::Alignment(d->alignment) | Qt::AlignVCenter;
-    if (mirrored(this) && !(alignment & Qt::AlignHCenter))
+    if (d->mirroring.isMirrored() && !(alignment & Qt::AlignHCenter))
         alignment ^= Qt::AlignLeft | Qt::AlignRight;
     const QRectF bounds(0, 0, width(), height());
     d->frame.layout(d->renderColumns, *d->atlas, QorRollFrame::origin(line, bounds, alignment),
@@ -633,3 +675,5 @@ QorRollController* QorQuickOdometer::rollController() const
 {
     return &d->roll;
 }
+
+#include "QorQuickOdometer.moc"

@@ -18,6 +18,8 @@ constexpr int Gap = 1;
 constexpr int RowWidth = 1024;
 // Atlases a thread keeps for looks and formats that no odometer uses any more.
 constexpr std::size_t CacheSize = 16;
+// Alphas of the even shade's levels, one column each.
+constexpr int ShadeLevels = 256;
 // Unlit segments, where no colour is given for them: the text's colour, this faint.
 constexpr float UnlitAlpha = 0.12f;
 
@@ -196,6 +198,8 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
     for (qsizetype i = 0; i < contents.chars.size(); ++i)
         widest = std::max(widest, items[i].advance);
     const QRect shadeCell = shades ? place(widest + 2 * Gap / dpr) : QRect();
+    const QRect levelsCell =
+        look.face == QorRolling::SplitFlap ? place((ShadeLevels + 2 * Gap) / dpr) : QRect();
     QVector<QRect> segmentCells;
     if (look.face == QorRolling::Segment)
         for (int i = 0; i < 2 * 7 + 1; ++i)
@@ -231,6 +235,16 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
         drawShade(shadeCell);
         m_shade.cell = shadeCell;
         m_shade.ink = shadeCell.adjusted(Gap, 0, -Gap, 0);
+    }
+    if (!levelsCell.isEmpty()) {
+        m_shadeLevels.cell = levelsCell;
+        m_shadeLevels.ink =
+            QRect(levelsCell.left() + Gap, levelsCell.top(), ShadeLevels, levelsCell.height());
+        for (int y = m_shadeLevels.ink.top(); y <= m_shadeLevels.ink.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y)) + m_shadeLevels.ink.left();
+            for (int alpha = 0; alpha < ShadeLevels; ++alpha)
+                line[alpha] = qRgba(0, 0, 0, alpha);
+        }
     }
     for (const QRect& cell : std::as_const(segmentCells))
         m_segments.append({cell, inkOf(m_image, cell), m_digitAdvance, pad});

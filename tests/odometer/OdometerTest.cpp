@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBackingStore>
 #include <QDoubleSpinBox>
 #include <QFontMetricsF>
 #include <QLCDNumber>
@@ -15,8 +16,10 @@
 #include <QProxyStyle>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTest>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformbackingstore.h>
 #include <qpa/qplatformintegration.h>
 
 #include <gtest/gtest.h>
@@ -658,6 +661,36 @@ TEST_F(OdometerPixels, PaintsWithThePaletteAndTheFractionColour)
 
     odometer.unsetFractionColor();
     EXPECT_TRUE(InkOf(shot(), Bluish).isEmpty());
+}
+
+// A roll repaints only the places that its frame changed; what the screen holds after each
+// frame must still be the whole frame, as a fresh paint of every place draws it, in every face.
+TEST_F(OdometerPixels, ScreenHoldsEachWholeFrameWhilePlacesRepaintAlone)
+{
+    const QorOdometer::Face faces[] = {QorOdometer::Flat, QorOdometer::Drum, QorOdometer::SplitFlap,
+                                       QorOdometer::Segment};
+    odometer.setDigitCount(4);
+    odometer.setCounting(true);
+    odometer.setDuration(1000);
+    odometer.setEasingCurve(QEasingCurve::Linear);
+    odometer.resize(odometer.sizeHint() + QSize(20, 10));
+    odometer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&odometer));
+    for (const QorOdometer::Face face : faces) {
+        odometer.setFace(face);
+        odometer.setValue(odometer.value() + 123); // the units turn at every frame, the rest less
+        int step = 0;
+        while (odometer.isAnimating()) {
+            clock.step(16);
+            QCoreApplication::sendPostedEvents(); // the repaint that the frame asked for
+            const QImage screen = odometer.backingStore()->handle()->toImage();
+            const QImage whole = odometer.grab().toImage();
+            ASSERT_EQ(screen.convertToFormat(QImage::Format_RGB32),
+                      whole.convertToFormat(QImage::Format_RGB32))
+                << "face " << int(face) << ", frame " << step;
+            ++step;
+        }
+    }
 }
 
 TEST_F(OdometerPixels, AStyleSheetReachesIt)

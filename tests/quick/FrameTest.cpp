@@ -27,7 +27,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #ifdef QOR_QUICK_STATIC
@@ -131,20 +133,22 @@ TEST_F(OdometerWindow, FrameOfARollShowsTheModelsOffset)
 }
 
 // Mid-roll, every face's frame is the roll core's quads for that moment, drawn: the item adds
-// nothing of its own, on the software renderer and on OpenGL alike.
+// nothing of its own, on the software renderer and on OpenGL alike. Three places side by side,
+// whose shades a renderer may draw as one.
 TEST_F(OdometerWindow, FrameOfEachFaceIsTheRollCoresQuads)
 {
     QorNumberFormat format;
     format.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    const QVector<QorRollColumn> columns = QorRoll::settled(3, format).rollTo(5, 1, {}).frame(0.3);
+    const QVector<QorRollColumn> columns =
+        QorRoll::settled(123, format).rollTo(345, 1, {}).frame(0.3);
     for (QorRolling::Face face :
          {QorRolling::Flat, QorRolling::Drum, QorRolling::SplitFlap, QorRolling::Segment}) {
         item->setProperty("face", QVariant::fromValue(face));
         item->setProperty("animated", false);
-        item->setProperty("value", 3);
+        item->setProperty("value", 123);
         item->setProperty("duration", 1000);
         item->setProperty("animated", true);
-        item->setProperty("value", 5);
+        item->setProperty("value", 345);
         Clock->advance(300);
         const QImage frame = grabLine();
 
@@ -358,6 +362,93 @@ TEST_P(OdometerInRow, InksOnlyItsPlacesAndLeavesItsNeighboursAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reflows, OdometerInRow, ::testing::ValuesIn(Reflows), PrintReflow);
+
+// A change of LayoutMirroring at runtime that mirrors the item from above: on an ancestor, or
+// of the ancestors themselves. Nothing else changes, so only the change itself can repaint.
+struct MirroringChange
+{
+    const char* name;
+    const char* start; // the outer item's LayoutMirroring: mirror, inherit
+    std::function<void(QQuickItem* outer, QQuickItem* middle, QQuickItem* mirroredAncestor)> apply;
+};
+
+const MirroringChange MirroringChanges[] = {
+    {"AncestorEnabled", "false; property bool inherit: true",
+     [](QQuickItem* outer, QQuickItem*, QQuickItem*) { outer->setProperty("mirror", true); }},
+    {"AncestorHandsItDown", "true; property bool inherit: false",
+     [](QQuickItem* outer, QQuickItem*, QQuickItem*) { outer->setProperty("inherit", true); }},
+    {"MovedUnderAMirroredAncestor", "false; property bool inherit: true",
+     [](QQuickItem*, QQuickItem* middle, QQuickItem* mirroredAncestor) {
+         middle->setParentItem(mirroredAncestor);
+     }},
+};
+
+void PrintTo(const MirroringChange& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class OdometerMirrored : public ::testing::TestWithParam<MirroringChange>
+{
+};
+
+TEST_P(OdometerMirrored, FollowsLayoutMirroringOfItsAncestorsAtOnce)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral(QOR_QML_DIR));
+    QQmlComponent component(&engine);
+    component.setData(QByteArrayLiteral(R"(
+        import QtQuick
+        import QorWheel
+        Item {
+            width: 200; height: 60
+            property bool mirror: )") +
+                          GetParam().start + R"(
+            LayoutMirroring.enabled: mirror
+            LayoutMirroring.childrenInherit: inherit
+            Item {
+                width: 200; height: 60
+                Odometer {
+                    width: 200; height: 60
+                    font.family: "DejaVu Sans"; font.pixelSize: 40
+                    color: "black"
+                    horizontalAlignment: Odometer.AlignLeft
+                }
+            }
+            Item {
+                width: 200; height: 60
+                LayoutMirroring.enabled: true
+                LayoutMirroring.childrenInherit: true
+            }
+        })",
+                      QUrl());
+    std::unique_ptr<QQuickItem> outer(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(outer) << qPrintable(component.errorString());
+    QQuickItem* middle = outer->childItems()[0];
+    QQuickItem* mirroredAncestor = outer->childItems()[1];
+    QQuickWindow window;
+    window.setColor(Qt::white);
+    window.resize(200, 60);
+    outer->setParentItem(window.contentItem());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Where the digit's ink starts: near the left edge, or near the right one once mirrored.
+    const auto inkLeft = [&window] {
+        const QImage frame = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+        for (int x = 0; x < frame.width(); ++x)
+            for (int y = 0; y < frame.height(); ++y)
+                if (qGray(frame.pixel(x, y)) < 128) return x;
+        return -1;
+    };
+    const int before = inkLeft();
+    ASSERT_GE(before, 0);
+    ASSERT_LT(before, 50) << "aligned left while not mirrored";
+    GetParam().apply(outer.get(), middle, mirroredAncestor);
+    EXPECT_GT(inkLeft(), 150) << "aligned right as soon as mirrored";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, OdometerMirrored, ::testing::ValuesIn(MirroringChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<QAccessible::Event>* Told = nullptr;
 QObject* Watched = nullptr;

@@ -81,6 +81,10 @@ public:
     /// otherwise.
     /// Empty for the faces that shade nothing.
     const Glyph& shade() const { return m_shade; }
+    /// For the faces whose shade strip is even: one column of black per alpha, 0 to 255, one line
+    /// high, so that a face that cannot vary opacity per quad copies a shade at any opacity whole.
+    /// Empty for the other faces.
+    const Glyph& shadeLevels() const { return m_shadeLevels; }
     /// Segment index (0..6: a to g, clockwise from the top, then the middle) of a digit's cell,
     /// in role's colour (TextRole or FractionRole); empty unless the face is Segment.
     const Glyph& segment(int index, QorRolling::ColorRole role) const;
@@ -112,6 +116,7 @@ private:
     QHash<QString, Glyph> m_runs;
     Glyph m_none;
     Glyph m_shade;
+    Glyph m_shadeLevels;
     QVector<Glyph> m_segments; // seven per role: text, fraction
     Glyph m_unlit;
 };
@@ -126,6 +131,20 @@ struct QorRollQuad
     qreal opacity = 1; ///< 0..1.
     QorRolling::ColorRole role = QorRolling::TextRole; ///< The colour it was drawn in.
     int place = 0;                                     ///< Index into QorRollFrame::places.
+
+    /// Every field exactly equal (not within QRectF's fuzz, which also costs more): a face that
+    /// drew other draws the same pixels again.
+    bool operator==(const QorRollQuad& other) const
+    {
+        const auto same = [](const QRectF& a, const QRectF& b) {
+            return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() &&
+                   a.height() == b.height();
+        };
+        return same(target, other.target) && same(source, other.source) &&
+               opacity == other.opacity && role == other.role && place == other.place;
+    }
+    /// Some field differs.
+    bool operator!=(const QorRollQuad& other) const { return !(*this == other); }
 };
 
 /// One frame laid out in the atlas's face: each place's rectangle on whole device pixels, side by
