@@ -266,8 +266,8 @@ BENCHMARK(BM_TickerFrameVsOdometer)->MinTime(2.0);
 
 // A 12-hour clock and a compact count against numeric odometers of the same width, one frame
 // each per turn: what the marker's and the unit's reels cost beside a numeric reel. Each side's
-// paint is timed alone (the roll's frame is made there); each ratio is clock or compact over
-// its numeric twin, in wall time and in CPU time.
+// paint is timed alone (it draws the quads that the step laid out); each ratio is clock or
+// compact over its numeric twin, in wall time and in CPU time.
 void BM_NotationFrameVsNumeric(benchmark::State& State)
 {
     QWidget window;
@@ -299,7 +299,11 @@ void BM_NotationFrameVsNumeric(benchmark::State& State)
     const double numeric8Values[] = {12345678, 12345739};
     const double compactValues[] = {999900, 1234567};
     const double numeric6Values[] = {999900, 123456};
+    // The first paint after a step finds the caches cold; each twin takes that turn every other
+    // frame, so that neither side of a ratio pays it alone.
+    const std::vector<TOdometer*> twinsSwapped{numeric8, clock, numeric6, compact};
     long turn = 0;
+    long frame = 0;
     for (auto _ : State) {
         if (!clock->isAnimating()) {
             const int k = turn++ % 2;
@@ -309,7 +313,7 @@ void BM_NotationFrameVsNumeric(benchmark::State& State)
             numeric6->setValue(numeric6Values[k]);
         }
         animations.step(16);
-        for (TOdometer* odometer : all) {
+        for (TOdometer* odometer : frame++ % 2 == 0 ? all : twinsSwapped) {
             odometer->Timed = true;
             odometer->repaint();
             odometer->Timed = false;
