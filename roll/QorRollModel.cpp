@@ -130,7 +130,7 @@ struct TimeLayout
     }
 };
 
-TimeLayout timeLayoutOf(QStringView format)
+TimeLayout readTimeLayout(QStringView format)
 {
     TimeLayout layout;
     QString literal;
@@ -170,6 +170,20 @@ TimeLayout timeLayoutOf(QStringView format)
         i = end;
     }
     if (!literal.isEmpty()) layout.fields.clear();
+    return layout;
+}
+
+// The layout of format, read once: starting a roll asks for it a dozen times, and a format
+// seldom changes.
+TimeLayout timeLayoutOf(QStringView format)
+{
+    if (format.isEmpty()) return {};
+    thread_local QString read;
+    thread_local TimeLayout layout;
+    if (format != read) {
+        layout = readTimeLayout(format);
+        read = format.toString();
+    }
     return layout;
 }
 
