@@ -174,9 +174,9 @@ public:
     // The roll has run its course: settled, told, and animatingChanged(false) last.
     void finishRoll();
     Start rollToText(const QString& target);
-    // Starts the roll that next(start) makes from the picture on screen, or shows rest at once
-    // where nothing may move.
-    template <typename Next> Start start(const QorRoll& rest, Next next);
+    // Starts the roll that next(start) makes from the picture on screen, or shows rest() at once
+    // where nothing may move: built only then, as a settled roll costs as much as a roll.
+    template <typename Rest, typename Next> Start start(Rest rest, Next next);
     // The atlas's characters: the list, and those of the text on screen and of target that are
     // not on it, so that what leaves is drawn too.
     void drawTextOf(const QString& target);
@@ -342,7 +342,7 @@ bool QorRollController::Private::fitsNotation(double value, QorRolling::Notation
 
 QorRollController::Private::Start QorRollController::Private::rollTo(double target)
 {
-    return start(QorRoll::settled(target, format),
+    return start([this, target] { return QorRoll::settled(target, format); },
                  [this, target](const QorRoll::Options& options, const auto&... at) {
                      return roll.rollTo(target, at..., options);
                  });
@@ -361,18 +361,18 @@ void QorRollController::Private::drawTextOf(const QString& target)
 QorRollController::Private::Start QorRollController::Private::rollToText(const QString& target)
 {
     drawTextOf(target);
-    return start(QorRoll::settledText(target, characters),
+    return start([this, &target] { return QorRoll::settledText(target, characters); },
                  [this, &target](const QorRoll::Options& options, const auto&... at) {
                      return roll.rollToText(target, characters, at..., options);
                  });
 }
 
-template <typename Next>
-QorRollController::Private::Start QorRollController::Private::start(const QorRoll& rest, Next next)
+template <typename Rest, typename Next>
+QorRollController::Private::Start QorRollController::Private::start(Rest rest, Next next)
 {
     if (!mayMove()) {
         const bool wasAnimating = animating;
-        stopAt(rest);
+        stopAt(rest());
         return wasAnimating ? Start::Stopped : Start::None;
     }
     const QorRoll::Options options{direction, counting};
