@@ -1,9 +1,9 @@
 #include <QorWheel/QorRollController.h>
 #include <QorWheel/QorRollGroup.h>
 
+#include <QtCore/QAbstractAnimation>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
-#include <QtCore/QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +89,39 @@ public:
 
     enum class Start { None, Rolling, Stopped };
 
+    // The roll's clock on Qt's animation timer: it steps the roll straight at each new moment,
+    // with no value boxed and signalled as a QVariantAnimation would, a hundred rolls a frame.
+    class Clock final : public QAbstractAnimation
+    {
+    public:
+        explicit Clock(Private* roll) : roll(roll) {}
+        int duration() const override { return length; }
+        // A new length moves the progress under the time now, as an animation's value would.
+        void setDuration(int milliseconds)
+        {
+            if (milliseconds == length) return;
+            length = milliseconds;
+            moveTo(currentTime());
+        }
+        Private* roll; // null once the controller is gone and the clock waits to be deleted
+
+    protected:
+        void updateCurrentTime(int milliseconds) override { moveTo(milliseconds); }
+
+    private:
+        // A step only where the progress moved: a tick of the same moment draws nothing new.
+        void moveTo(int milliseconds)
+        {
+            const qreal now =
+                length == 0 ? 1 : std::clamp(qreal(milliseconds) / length, qreal(0), qreal(1));
+            if (now == progress) return;
+            progress = now;
+            if (roll && !roll->restarting) roll->stepped();
+        }
+        int length = 250;
+        qreal progress = 0;
+    };
+
     // The pace of the roll under way, fixed at its start as the properties stood.
     struct Timing
     {
@@ -141,9 +174,9 @@ public:
     // The roll has run its course: settled, told, and animatingChanged(false) last.
     void finishRoll();
     Start rollToText(const QString& target);
-    // Starts the roll that next(start) makes from the picture on screen, or shows rest at once
-    // where nothing may move.
-    template <typename Next> Start start(const QorRoll& rest, Next next);
+    // Starts the roll that next(start) makes from the picture on screen, or shows rest() at once
+    // where nothing may move: built only then, as a settled roll costs as much as a roll.
+    template <typename Rest, typename Next> Start start(Rest rest, Next next);
     // The atlas's characters: the list, and those of the text on screen and of target that are
     // not on it, so that what leaves is drawn too.
     void drawTextOf(const QString& target);
@@ -170,7 +203,7 @@ public:
     QString text;
     bool showsText = false; // a text given by setText(), not the value
     QString characters = QorRoll::defaultCharacters();
-    QVariantAnimation* animation = nullptr;
+    Clock* animation = nullptr;
     QorRollGroup* group = nullptr;
     bool onGroupClock = false; // the roll under way runs on the group's clock, at groupTime
     qreal groupTime = 0;
@@ -309,7 +342,7 @@ bool QorRollController::Private::fitsNotation(double value, QorRolling::Notation
 
 QorRollController::Private::Start QorRollController::Private::rollTo(double target)
 {
-    return start(QorRoll::settled(target, format),
+    return start([this, target] { return QorRoll::settled(target, format); },
                  [this, target](const QorRoll::Options& options, const auto&... at) {
                      return roll.rollTo(target, at..., options);
                  });
@@ -328,18 +361,18 @@ void QorRollController::Private::drawTextOf(const QString& target)
 QorRollController::Private::Start QorRollController::Private::rollToText(const QString& target)
 {
     drawTextOf(target);
-    return start(QorRoll::settledText(target, characters),
+    return start([this, &target] { return QorRoll::settledText(target, characters); },
                  [this, &target](const QorRoll::Options& options, const auto&... at) {
                      return roll.rollToText(target, characters, at..., options);
                  });
 }
 
-template <typename Next>
-QorRollController::Private::Start QorRollController::Private::start(const QorRoll& rest, Next next)
+template <typename Rest, typename Next>
+QorRollController::Private::Start QorRollController::Private::start(Rest rest, Next next)
 {
     if (!mayMove()) {
         const bool wasAnimating = animating;
-        stopAt(rest);
+        stopAt(rest());
         return wasAnimating ? Start::Stopped : Start::None;
     }
     const QorRoll::Options options{direction, counting};
@@ -475,12 +508,7 @@ QorRollController::QorRollController(Face* face, const char* owner, Naming namin
 {
     d->roll = QorRoll::settled(0, d->format);
     d->text = d->roll.text().toString();
-    d->animation = new QVariantAnimation;
-    d->animation->setStartValue(0.0);
-    d->animation->setEndValue(1.0);
-    connect(d->animation, &QVariantAnimation::valueChanged, this, [this] {
-        if (!d->restarting) d->stepped();
-    });
+    d->animation = new Private::Clock(d.get());
     connect(d->animation, &QAbstractAnimation::finished, this, [this] {
         if (!d->animating) return; // stopped by us, not run out
         d->inAnimationSignal = true;
@@ -492,6 +520,7 @@ QorRollController::~QorRollController()
 {
     if (d->group) d->group->forget(this);
     d->animation->disconnect(this);
+    d->animation->roll = nullptr;
     // Deleted from a handler of its own finished(): it still runs the code after that signal.
     if (d->inAnimationSignal)
         d->animation->deleteLater();
