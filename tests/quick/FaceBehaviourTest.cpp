@@ -970,6 +970,15 @@ struct Row
     bool shownFirst = true;
 };
 
+// row, run on a face that has joined a group of its own.
+std::function<void(Face&)> Grouped(std::function<void(Face&)> row)
+{
+    return [row = std::move(row)](Face& face) {
+        face.joinGroup();
+        row(face);
+    };
+}
+
 const Row Rows[] = {
     {"Defaults", Defaults},
     {"PropertiesNotifyOnce", PropertiesNotifyOnce},
@@ -1004,26 +1013,11 @@ const Row Rows[] = {
     {"DeletedOnRollEnd", [](Face& f) { DeletedFromHandler(f, "animatingChanged(bool)", false); }},
     {"NamedFaceStillTellsTheNumber", NamedFaceStillTellsTheNumber},
     // A group of one rolls as the face does alone, on the group's clock.
-    {"GroupedSetValueSignalsInOrder",
-     [](Face& f) {
-         f.joinGroup();
-         SetValueSignalsInOrder(f);
-     }},
-    {"GroupedInterruptionContinuesFromThePicture",
-     [](Face& f) {
-         f.joinGroup();
-         InterruptionContinuesFromThePicture(f);
-     }},
-    {"GroupedReducedMotionMidRoll",
-     [](Face& f) {
-         f.joinGroup();
-         ReducedMotionMidRoll(f);
-     }},
+    {"GroupedSetValueSignalsInOrder", Grouped(SetValueSignalsInOrder)},
+    {"GroupedInterruptionContinuesFromThePicture", Grouped(InterruptionContinuesFromThePicture)},
+    {"GroupedReducedMotionMidRoll", Grouped(ReducedMotionMidRoll)},
     {"GroupedDeletedOnRollEnd",
-     [](Face& f) {
-         f.joinGroup();
-         DeletedFromHandler(f, "animatingChanged(bool)", false);
-     }},
+     Grouped([](Face& f) { DeletedFromHandler(f, "animatingChanged(bool)", false); })},
     {"TextRollsAlongTheList", TextRollsAlongTheList},
     {"TextIsDrawn", TextIsDrawn},
     {"CharactersChangeMidRoll", CharactersChangeMidRoll},
