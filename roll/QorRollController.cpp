@@ -166,6 +166,12 @@ public:
     void refuse(const char* property, const QByteArray& what, const QByteArray& kept) const;
     // A separate duration is -1 (the spin's) or 0 or more; true when milliseconds is neither.
     bool refuseDuration(const char* property, const char* name, int milliseconds, int kept) const;
+    // A spring's setting lies in min..max (NaN does not); true when value is outside.
+    bool refuseOutside(const char* property, const char* name, qreal value, qreal min, qreal max,
+                       qreal kept) const;
+    // own becomes to (unset: it follows the easing), with changed() where the curve in force moved.
+    void setOwnEasing(std::optional<QEasingCurve>& own, const std::optional<QEasingCurve>& to,
+                      void (QorRollController::*changed)(const QEasingCurve&));
     Start rollTo(double target);
     // The roll joins its group's roll of this turn instead of running the animation.
     Start rollOnGroupClock();
@@ -338,6 +344,26 @@ bool QorRollController::Private::fitsNotation(double value, QorRolling::Notation
     const bool dataSize = notation >= QorRolling::DataSizeIec && format.timeFormat.isEmpty() &&
                           format.integerBase == 10;
     return !dataSize || std::fabs(std::round(value)) <= QorNumberFormat::maxDataSize();
+}
+
+bool QorRollController::Private::refuseOutside(const char* property, const char* name, qreal value,
+                                               qreal min, qreal max, qreal kept) const
+{
+    if (value >= min && value <= max) return false;
+    refuse(property, full(value) + " is outside " + full(min) + ".." + full(max),
+           QByteArray("the spring ") + name + " stays " + full(kept));
+    return true;
+}
+
+void QorRollController::Private::setOwnEasing(
+    std::optional<QEasingCurve>& own, const std::optional<QEasingCurve>& to,
+    void (QorRollController::*changed)(const QEasingCurve&))
+{
+    if (own == to) return;
+    const QEasingCurve before = own.value_or(easing);
+    own = to;
+    const QEasingCurve now = own.value_or(easing);
+    if (now != before) Q_EMIT(q->*changed)(now);
 }
 
 QorRollController::Private::Start QorRollController::Private::rollTo(double target)
@@ -932,13 +958,9 @@ qreal QorRollController::springStiffness() const
 
 void QorRollController::setSpringStiffness(qreal stiffness)
 {
-    if (!(stiffness >= MinSpringStiffness && stiffness <= MaxSpringStiffness)) {
-        d->refuse("springStiffness",
-                  full(stiffness) + " is outside " + full(MinSpringStiffness) + ".." +
-                      full(MaxSpringStiffness),
-                  "the spring stiffness stays " + full(d->stiffness));
+    if (d->refuseOutside("springStiffness", "stiffness", stiffness, MinSpringStiffness,
+                         MaxSpringStiffness, d->stiffness))
         return;
-    }
     if (stiffness == d->stiffness) return;
     d->stiffness = stiffness;
     Q_EMIT springStiffnessChanged(stiffness);
@@ -951,13 +973,9 @@ qreal QorRollController::springDamping() const
 
 void QorRollController::setSpringDamping(qreal damping)
 {
-    if (!(damping >= MinSpringDamping && damping <= MaxSpringDamping)) {
-        d->refuse("springDamping",
-                  full(damping) + " is outside " + full(MinSpringDamping) + ".." +
-                      full(MaxSpringDamping),
-                  "the spring damping stays " + full(d->damping));
+    if (d->refuseOutside("springDamping", "damping", damping, MinSpringDamping, MaxSpringDamping,
+                         d->damping))
         return;
-    }
     if (damping == d->damping) return;
     d->damping = damping;
     Q_EMIT springDampingChanged(damping);
@@ -983,18 +1001,12 @@ QEasingCurve QorRollController::fadeEasingCurve() const
 
 void QorRollController::setFadeEasingCurve(const QEasingCurve& curve)
 {
-    if (d->fadeEasing == curve) return;
-    const QEasingCurve before = fadeEasingCurve();
-    d->fadeEasing = curve;
-    if (curve != before) Q_EMIT fadeEasingCurveChanged(curve);
+    d->setOwnEasing(d->fadeEasing, curve, &QorRollController::fadeEasingCurveChanged);
 }
 
 void QorRollController::resetFadeEasingCurve()
 {
-    if (!d->fadeEasing) return;
-    const QEasingCurve before = fadeEasingCurve();
-    d->fadeEasing.reset();
-    if (d->easing != before) Q_EMIT fadeEasingCurveChanged(d->easing);
+    d->setOwnEasing(d->fadeEasing, std::nullopt, &QorRollController::fadeEasingCurveChanged);
 }
 
 int QorRollController::widthDuration() const
@@ -1017,18 +1029,12 @@ QEasingCurve QorRollController::widthEasingCurve() const
 
 void QorRollController::setWidthEasingCurve(const QEasingCurve& curve)
 {
-    if (d->widthEasing == curve) return;
-    const QEasingCurve before = widthEasingCurve();
-    d->widthEasing = curve;
-    if (curve != before) Q_EMIT widthEasingCurveChanged(curve);
+    d->setOwnEasing(d->widthEasing, curve, &QorRollController::widthEasingCurveChanged);
 }
 
 void QorRollController::resetWidthEasingCurve()
 {
-    if (!d->widthEasing) return;
-    const QEasingCurve before = widthEasingCurve();
-    d->widthEasing.reset();
-    if (d->easing != before) Q_EMIT widthEasingCurveChanged(d->easing);
+    d->setOwnEasing(d->widthEasing, std::nullopt, &QorRollController::widthEasingCurveChanged);
 }
 
 QorRolling::Direction QorRollController::direction() const
