@@ -597,13 +597,6 @@ void QorRollController::setDecimals(int decimals)
                   "the decimals stay " + QByteArray::number(d->format.decimals));
         return;
     }
-    if (decimals > 0 && d->format.integerBase != 10) {
-        d->refuse("decimals",
-                  QByteArray::number(decimals) + " decimals in base " +
-                      QByteArray::number(d->format.integerBase) + " (only base 10 has decimals)",
-                  "the decimals stay 0");
-        return;
-    }
     if (decimals == d->format.decimals) return;
     d->changeFormat([decimals](QorNumberFormat& f) { f.decimals = decimals; },
                     [this, decimals] { Q_EMIT decimalsChanged(decimals); });
@@ -691,21 +684,6 @@ void QorRollController::setDisplayIntegerBase(int base)
                   kept);
         return;
     }
-    if (base != 10 && d->format.decimals > 0) {
-        d->refuse("displayIntegerBase",
-                  "base " + QByteArray::number(base) + " with " +
-                      QByteArray::number(d->format.decimals) +
-                      " decimals (only base 10 has decimals: set decimals to 0 first)",
-                  kept);
-        return;
-    }
-    if (base != 10 && !d->format.timeFormat.isEmpty()) {
-        d->refuse("displayIntegerBase",
-                  "base " + QByteArray::number(base) +
-                      " with a time format (a time is written in base 10: clear timeFormat first)",
-                  kept);
-        return;
-    }
     if (base == d->format.integerBase) return;
     d->changeFormat([base](QorNumberFormat& f) { f.integerBase = base; },
                     [this, base] { Q_EMIT displayIntegerBaseChanged(base); });
@@ -726,14 +704,6 @@ void QorRollController::setTimeFormat(const QString& format)
                       "between literals with no letter or digit, as \"mm:ss\" or "
                       "\"h:mm:ss.zzz\", and after hours first an AM/PM marker AP, A, ap or a "
                       "last, as \"h:mm AP\"; empty for a plain number)",
-                  kept);
-        return;
-    }
-    if (!format.isEmpty() && d->format.integerBase != 10) {
-        d->refuse("timeFormat",
-                  '"' + format.toUtf8() + "\" on a display in base " +
-                      QByteArray::number(d->format.integerBase) +
-                      " (a time is written in base 10: set displayIntegerBase to 10 first)",
                   kept);
         return;
     }

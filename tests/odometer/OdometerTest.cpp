@@ -483,8 +483,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "SplitFlap or Segment"},
         Refusal{"BaseBelow", [](QorOdometer& o) { o.setDisplayIntegerBase(1); }, "2..36"},
         Refusal{"BaseAbove", [](QorOdometer& o) { o.setDisplayIntegerBase(37); }, "2..36"},
-        Refusal{"BaseWithDecimals", [](QorOdometer& o) { o.setDisplayIntegerBase(16); },
-                "only base 10 has decimals"},
         Refusal{"TimeFormatWithNoField",
                 [](QorOdometer& o) { o.setTimeFormat(QStringLiteral(" : ")); },
                 "h or hh, mm, ss, zzz"},

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -450,6 +451,92 @@ void ValueRoundsToDecimals(Face& face)
     face.recorder->log.clear();
     face.set("value", 33.331);
     EXPECT_EQ(face.recorder->log, Log{});
+}
+
+// Settings that bindings write together take either order without a warning: a format that
+// does not apply to the base (decimals) or that overrides it (a time is written in base 10) is
+// kept and not shown, so a toggle between two sets of settings ends where it was going.
+void FormatsTakeEitherOrder(Face& face)
+{
+    struct Setting
+    {
+        const char* property;
+        QVariant value;
+    };
+    struct Case
+    {
+        const char* tag;
+        std::vector<Setting> from, to; // to in its written order; each is also run reversed
+        const char* text;              // once every setting of to is written
+        double value;
+    };
+    const Case cases[] = {
+        {"to hex", {{"decimals", 2}}, {{"displayIntegerBase", 16}, {"decimals", 0}}, "100", 256},
+        {"to decimal",
+         {{"displayIntegerBase", 16}},
+         {{"displayIntegerBase", 10}, {"decimals", 2}},
+         "255.75",
+         255.75},
+        {"hex keeps its decimals", {{"decimals", 2}}, {{"displayIntegerBase", 16}}, "100", 256},
+        {"to a time",
+         {{"displayIntegerBase", 16}},
+         {{"displayIntegerBase", 10}, {"timeFormat", "mm:ss"}},
+         "04:16",
+         256},
+        {"time over hex", {{"displayIntegerBase", 16}}, {{"timeFormat", "mm:ss"}}, "04:16", 256},
+        {"to hex from a time",
+         {{"timeFormat", "mm:ss"}},
+         {{"timeFormat", ""}, {"displayIntegerBase", 16}},
+         "100",
+         256},
+    };
+    const QVariant defaults[] = {face.get("decimals"), face.get("displayIntegerBase"),
+                                 face.get("timeFormat")};
+    for (const Case& c : cases) {
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(std::string(c.tag) + (reversed ? ", reversed" : ""));
+            face.set("decimals", defaults[0]);
+            face.set("displayIntegerBase", defaults[1]);
+            face.set("timeFormat", defaults[2]);
+            for (const Setting& setting : c.from)
+                face.set(setting.property, setting.value);
+            face.settle(255.75);
+            std::vector<Setting> to = c.to;
+            if (reversed) std::reverse(to.begin(), to.end());
+            QStringList warnings;
+            Warnings = &warnings;
+            const QtMessageHandler previous = qInstallMessageHandler(&CaptureWarnings);
+            for (const Setting& setting : to)
+                face.set(setting.property, setting.value);
+            qInstallMessageHandler(previous);
+            Warnings = nullptr;
+            EXPECT_EQ(warnings, QStringList{});
+            // Each setting as last written: none refused, none dropped.
+            const auto overwritten = [&to](const Setting& setting) {
+                return std::any_of(to.begin(), to.end(), [&setting](const Setting& t) {
+                    return qstrcmp(t.property, setting.property) == 0;
+                });
+            };
+            for (const Setting& setting : c.from) {
+                if (overwritten(setting)) continue;
+                EXPECT_EQ(face.get(setting.property), setting.value) << setting.property;
+            }
+            for (const Setting& setting : to)
+                EXPECT_EQ(face.get(setting.property), setting.value) << setting.property;
+            EXPECT_EQ(face.get("text").toString(), QString::fromLatin1(c.text));
+            EXPECT_EQ(face.get("value").toDouble(), c.value);
+        }
+    }
+    // In another base a value rounds to the whole number shown, whatever the decimals say.
+    face.set("timeFormat", "");
+    face.set("decimals", 3);
+    face.set("displayIntegerBase", 16);
+    face.settle(10.4);
+    EXPECT_EQ(face.get("text").toString(), QStringLiteral("a"));
+    EXPECT_EQ(face.get("value").toDouble(), 10);
+    face.set("displayIntegerBase", 10);
+    EXPECT_EQ(face.get("text").toString(), QStringLiteral("10.400"));
+    EXPECT_EQ(face.get("value").toDouble(), 10.4);
 }
 
 // A refused write warns once, naming the range and the value kept in full, and changes nothing.
@@ -985,6 +1072,7 @@ const Row Rows[] = {
     {"SetValueSignalsInOrder", SetValueSignalsInOrder},
     {"FormatChangeMidRoll", FormatChangeMidRoll},
     {"ValueRoundsToDecimals", ValueRoundsToDecimals},
+    {"FormatsTakeEitherOrder", FormatsTakeEitherOrder},
     {"RefusesNaN", RefusesNaN},
     {"RefusesDecimals", RefusesDecimals},
     {"RefusesDigitCount", RefusesDigitCount},

@@ -176,8 +176,9 @@ public:
     /// \see characters()
     void setCharacters(const QString& characters);
     /// The base the integer is written in, as QSpinBox::displayIntegerBase: digits above 9
-    /// are a to z. Default 10; 2 to 36. A base other than 10 shows no decimals: it is refused
-    /// while decimals() is above 0, and decimals above 0 are refused in it.
+    /// are a to z. Default 10; 2 to 36. A base other than 10 shows no decimals and rounds the
+    /// value to a whole number; decimals() are kept for base 10, so that the two can be set in
+    /// either order. A timeFormat() is written in base 10 whatever the base says.
     int displayIntegerBase() const;
     /// \see displayIntegerBase()
     void setDisplayIntegerBase(int base);
@@ -189,7 +190,7 @@ public:
     /// marker last ("h:mm AP", "hh:mm ap"; AP, A, ap or a) makes a 12-hour time of day, whatever
     /// isWrapping() says: the hours roll on a reel of 12, 1 .. 11, the marker changes at 12:00,
     /// and every roll counts, so that hours, tens and marker always read as one time. Default
-    /// empty: a number.
+    /// empty: a number. A time is written in base 10 whatever displayIntegerBase() says.
     QString timeFormat() const;
     /// \see timeFormat()
     void setTimeFormat(const QString& format);

@@ -78,7 +78,8 @@ public:
     /// QorRoll::defaultCharacters().
     QString characters() const;
     void setCharacters(const QString& characters); ///< \see characters()
-    /// 2..36; in a base other than 10, digits above 9 are a-z, as QSpinBox writes them.
+    /// 2..36; in a base other than 10, digits above 9 are a-z, as QSpinBox writes them, and
+    /// decimals are kept but not shown. A time format overrides the base: any order is taken.
     int displayIntegerBase() const;
     void setDisplayIntegerBase(int base); ///< \see displayIntegerBase()
     /// A value in seconds as a duration: "mm:ss", "h:mm:ss.zzz"; with an AM/PM marker

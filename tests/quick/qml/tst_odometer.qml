@@ -264,14 +264,8 @@ TestCase {
                 value: Qt.AlignTop, kept: Odometer.AlignRight},
             {tag: "displayIntegerBase 1", property: "displayIntegerBase", value: 1, kept: 10},
             {tag: "displayIntegerBase 37", property: "displayIntegerBase", value: 37, kept: 10},
-            {tag: "base 16 with decimals", before: {decimals: 2},
-                property: "displayIntegerBase", value: 16, kept: 10},
-            {tag: "decimals in base 16", before: {displayIntegerBase: 16},
-                property: "decimals", value: 2, kept: 0},
             {tag: "timeFormat with no field", property: "timeFormat", value: " : ", kept: ""},
             {tag: "timeFormat out of order", property: "timeFormat", value: "ss:mm", kept: ""},
-            {tag: "timeFormat in base 16", before: {displayIntegerBase: 16},
-                property: "timeFormat", value: "mm:ss", kept: ""},
             {tag: "reservedDigitCount -1", property: "reservedDigitCount", value: -1, kept: 0},
             {tag: "reservedDigitCount 33", property: "reservedDigitCount", value: 33, kept: 0},
         ]
@@ -283,6 +277,48 @@ TestCase {
         o[data.property] = data.value
         compare(o[data.property], data.kept)
         compare(changed.count, 0)
+    }
+
+    // A hex toggle written as bindings, in either order: whichever the engine writes first, no
+    // warning, and the display ends in the base it was switched to.
+    Component {
+        id: baseFirst
+        Odometer {
+            property bool hex: false
+            displayIntegerBase: hex ? 16 : 10
+            decimals: hex ? 0 : 2
+            animated: false
+            value: 255.75
+        }
+    }
+    Component {
+        id: decimalsFirst
+        Odometer {
+            property bool hex: false
+            decimals: hex ? 0 : 2
+            displayIntegerBase: hex ? 16 : 10
+            animated: false
+            value: 255.75
+        }
+    }
+    function test_toggledBindings_data() {
+        return [{tag: "base first", component: baseFirst},
+                {tag: "decimals first", component: decimalsFirst}]
+    }
+    function test_toggledBindings(data) {
+        failOnWarning(/Odometer/)
+        const o = createTemporaryObject(data.component, root.Window.window.contentItem)
+        compare(o.text, "255.75")
+        for (let round = 0; round < 2; ++round) {
+            o.hex = true
+            compare(o.displayIntegerBase, 16)
+            compare(o.decimals, 0)
+            compare(o.text, "100")
+            o.hex = false
+            compare(o.displayIntegerBase, 10)
+            compare(o.decimals, 2)
+            compare(o.text, "255.75")
+        }
     }
 
     function test_implicitSize() {
