@@ -78,6 +78,7 @@ public:
     void lookChanged();
     const QVector<QorRollColumn>& shown();
     void updateSizeHint();
+    qreal narrowerEnd();
     bool layOut(qreal ratio);
     QRect changedPlaces(const QorRollFrame& before) const;
     void drawNumber(QPainter& painter, const QRect& exposed);
@@ -88,6 +89,14 @@ public:
     Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter;
     QString announced;
     QSize content; // the size hint's line, without frame and margins
+    QSize least;   // the minimum size hint's line: the narrower end of the roll under way
+    struct Ends
+    {
+        QString target;                 // the roll's text, whose ends these are
+        std::weak_ptr<const QorGlyphAtlas> atlas; // that measured them; a new look measures anew
+        qreal narrower = 0;
+        QVector<QorRollColumn> columns; // kept, so that measuring a new roll reuses its room
+    } ends;
     std::shared_ptr<const QorGlyphAtlas> glyphs;
     bool lookStale = true;          // font, palette or colours changed since glyphs was found
     QVector<QorRollColumn> columns; // kept from frame to frame, so that frames reuse their room
@@ -208,16 +217,35 @@ const QVector<QorRollColumn>& QorOdometer::Private::shown()
 }
 
 // The line as wide as it is on screen now: a layout follows a roll from the old width to the new.
+// The minimum holds the narrower end of the roll, so that a window's minimum size moves once
+// per roll rather than at every frame (a platform may answer each move with a warning).
 void QorOdometer::Private::updateSizeHint()
 {
     const QorGlyphAtlas& glyphs = atlas(q->devicePixelRatioF());
     shown();
     const qreal reserved = QorRollFrame::widthOf(roll.reservedFrame(), glyphs);
-    const QSize size(int(std::ceil(std::max(lineWidth, reserved))),
-                     int(std::ceil(glyphs.lineHeight())));
-    if (size == content) return;
+    const int height = int(std::ceil(glyphs.lineHeight()));
+    const QSize size(int(std::ceil(std::max(lineWidth, reserved))), height);
+    const qreal floor = roll.isAnimating() ? narrowerEnd() : lineWidth;
+    const QSize smallest(int(std::ceil(std::max(floor, reserved))), height);
+    if (size == content && smallest == least) return;
     content = size;
+    least = smallest;
     q->updateGeometry();
+}
+
+// Measured once per roll: its start and its end stay put while it runs.
+qreal QorOdometer::Private::narrowerEnd()
+{
+    const QString target = roll.text();
+    if (target == ends.target && ends.atlas.lock() == glyphs) return ends.narrower;
+    roll.frameAt(0, ends.columns);
+    const qreal start = QorRollFrame::widthOf(ends.columns, *glyphs);
+    roll.frameAt(1, ends.columns);
+    ends.narrower = std::min(start, QorRollFrame::widthOf(ends.columns, *glyphs));
+    ends.target = target;
+    ends.atlas = glyphs;
+    return ends.narrower;
 }
 
 void QorOdometer::Private::drawNumber(QPainter& painter, const QRect& exposed)
@@ -668,7 +696,7 @@ QSize QorOdometer::sizeHint() const
 
 QSize QorOdometer::minimumSizeHint() const
 {
-    return sizeHint();
+    return d->least + (size() - contentsRect().size());
 }
 
 void QorOdometer::paintEvent(QPaintEvent* event)

@@ -1129,6 +1129,11 @@ void QorRollController::frame(QVector<QorRollColumn>& columns) const
     d->atNow([this, &columns](const auto&... at) { d->roll.frame(at..., columns); });
 }
 
+void QorRollController::frameAt(qreal progress, QVector<QorRollColumn>& columns) const
+{
+    d->roll.frame(progress, columns);
+}
+
 const QVector<QorRollColumn>& QorRollController::reservedFrame() const
 {
     if (!d->reservedStale) return d->reserved;

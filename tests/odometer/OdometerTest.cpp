@@ -10,6 +10,8 @@
 #include <QBackingStore>
 #include <QDoubleSpinBox>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLCDNumber>
 #include <QMetaProperty>
 #include <QPainter>
@@ -541,6 +543,44 @@ TEST_F(OdometerTest, ShowsEachReelAsTheItemDoes)
         EXPECT_EQ(own.value(), c.shown);
         EXPECT_EQ(own.shownText(), own.text());
         EXPECT_EQ(own.shownValue(), own.value());
+    }
+}
+
+// In a window's layout, a roll moves the window's minimum size at most once, as a QLabel's new
+// text does, never frame by frame: the offscreen platform prints a warning at every move.
+TEST_F(OdometerTest, RollMovesTheWindowsMinimumAtMostOnce)
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(new QLabel(QStringLiteral("Total"), &window));
+    auto* total = new QorOdometer(&window);
+    total->setFont(odometer.font());
+    total->setDuration(400);
+    total->setEasingCurve(QEasingCurve::Linear);
+    layout->addWidget(total);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::sendPostedEvents();
+    const auto moves = [this] {
+        return warnings.filter(QStringLiteral("propagateSizeHints")).size();
+    };
+    for (const double value : {9.0, 10000.0, 7.0}) {
+        SCOPED_TRACE(value);
+        warnings.clear();
+        std::vector<int> minimums{window.minimumWidth()};
+        total->setValue(value);
+        ASSERT_TRUE(total->isAnimating());
+        int frames = 0;
+        while (total->isAnimating()) {
+            clock.step(16);
+            QCoreApplication::sendPostedEvents(); // the layout's request, as the event loop
+            if (window.minimumWidth() != minimums.back()) minimums.push_back(window.minimumWidth());
+            ++frames;
+        }
+        EXPECT_GT(frames, 10);
+        EXPECT_LE(minimums.size(), 2U) << "moved " << minimums.size() - 1 << " times";
+        EXPECT_LE(moves(), 1) << warnings.join('\n').toStdString();
+        EXPECT_GE(window.minimumWidth(), total->sizeHint().width()) << "room for the number";
     }
 }
 

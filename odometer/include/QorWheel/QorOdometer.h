@@ -334,10 +334,12 @@ public:
     /// \see reducedMotion()
     static void setReducedMotion(bool reduced);
 
-    /// Wide enough for the widest digit at every digit's place, so that a roll never changes
-    /// it; as high as a line of the font.
+    /// As wide as the line on screen, every digit as wide as the widest digit, and at least as
+    /// wide as reservedDigitCount() asks: during a roll it moves from the old width to the new,
+    /// so that a layout follows. As high as a line of the font.
     QSize sizeHint() const override;
-    /// \see sizeHint()
+    /// sizeHint() at rest; during a roll, the narrower of its two ends, which stays put while
+    /// the roll runs, so that a window's minimum size moves once per roll, not at every frame.
     QSize minimumSizeHint() const override;
 
 public Q_SLOTS:

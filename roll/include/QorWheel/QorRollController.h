@@ -179,6 +179,9 @@ public:
     void motionPermissionChanged();
     /// The columns to draw now, written into columns (which keeps its capacity).
     void frame(QVector<QorRollColumn>& columns) const;
+    /// The columns of the roll under way at progress, 0 its start and 1 its end, written into
+    /// columns; at rest both are frame().
+    void frameAt(qreal progress, QVector<QorRollColumn>& columns) const;
     /// The target at rest with room for reservedDigitCount() integer places, the narrowest the
     /// face may be; empty where it reserves no more than it shows. Kept until the target, the
     /// format or the reserve changes, so that asking on every frame costs nothing.
