@@ -1,5 +1,6 @@
 // A window drawn in Qt Designer (OdometerWindow.ui), compiled by uic: the generated code makes
-// the three widgets and sets what the form stores; the program only wires them.
+// the classic controls and two odometers and sets what the form stores; the program only wires
+// them, and gives the odometers the easing curve that Designer has no editor for.
 //
 // With --check the program drives the window itself and exits with 0 when everything it
 // checks holds, 1 otherwise (the test suite runs it so, offscreen); without, it stays open.
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -38,6 +40,11 @@ int main(int argc, char* argv[])
                      [&ui](int Value) { ui.hex->setValue(Value % 16); });
     QObject::connect(ui.priceInput, &QDoubleSpinBox::valueChanged, ui.price,
                      &TQorFloatWheel::setValue);
+    // A thousand of each: the total, on split flaps; the count as seconds, on drums.
+    QObject::connect(ui.priceInput, &QDoubleSpinBox::valueChanged, ui.total,
+                     [&ui](double Value) { ui.total->setValue(Value * 1000); });
+    QObject::connect(ui.input, &QSpinBox::valueChanged, ui.elapsed, &QorOdometer::setValue);
+    ui.total->setEasingCurve(QEasingCurve::OutBack);
 
     window.show();
     if (!app.arguments().contains(QStringLiteral("--check"))) return app.exec();
@@ -61,6 +68,21 @@ int main(int argc, char* argv[])
     ui.priceInput->setValue(4.5);
     Check(ui.price->Value() == 4.5L, "the decimal wheel follows its spin box");
     Check((rolling.count() == 2 || rolling.wait(10000)) && !ui.price->Spinning(), "and arrives");
+
+    Check(ui.total->face() == QorOdometer::SplitFlap && ui.total->direction() == QorOdometer::Up &&
+              ui.total->locale() == QLocale(QLocale::English, QLocale::UnitedStates),
+          "the form's odometer, its enums by the widget's names");
+    Check(ui.total->text() == QStringLiteral("$4,500.00"), "the odometer follows the price");
+    Check(ui.total->easingCurve().type() == QEasingCurve::OutBack, "with the easing set in code");
+    Check(ui.elapsed->timeFormat() == QStringLiteral("mm:ss") &&
+              ui.elapsed->text() == QStringLiteral("00:21"),
+          "the form's time format");
+    Check(QTest::qWaitFor([&ui] { return !ui.total->isAnimating(); }, 10000), "rests");
+    QSignalSpy settled(ui.total, &QorOdometer::animatingChanged);
+    ui.priceInput->setValue(5);
+    Check(ui.total->isAnimating(), "the odometer rolls");
+    Check(settled.wait(10000) && settled.count() == 2 && !ui.total->isAnimating(),
+          "and settles");
 
     // A second on screen, as a user would see it, before it closes.
     QTimer::singleShot(1000, &app, &QApplication::quit);
