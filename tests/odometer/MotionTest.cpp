@@ -411,7 +411,6 @@ TEST_P(Continuity, TheFrameAfterAChangeContinuesTheFrameBefore)
         }
         QorRollController::setReducedMotion(false);
         roll.setAnimated(true);
-        runToRest();
     }
 }
 

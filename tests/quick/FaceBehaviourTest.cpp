@@ -886,7 +886,6 @@ void ContinuesFromThePicture(Face& face, bool grouped)
             }
             QorRollController::setReducedMotion(false);
             face.set("animated", true);
-            runToRest();
         }
     }
 }
