@@ -1,5 +1,6 @@
 // The controller's motion on a clock that the test steps: a spring that settles and keeps its
-// speed when a new value arrives, and the fade and the reflow on times of their own.
+// speed when a new value arrives, the fade and the reflow on times of their own, and every
+// change mid-roll continuing from the frame before it.
 #include <QorWheel/QorRollController.h>
 #include <QorWheel/QorRollGroup.h>
 
@@ -13,6 +14,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -369,7 +372,6 @@ public:
 TEST_P(Continuity, TheFrameAfterAChangeContinuesTheFrameBefore)
 {
     const auto& [kind, change] = GetParam();
-    if (change.groupedOnly && !kind.grouped) GTEST_SKIP() << "only a grouped roll leaves a group";
     startRoll();
     const int length = runToRest();
     ASSERT_GT(length, 100);
@@ -441,9 +443,17 @@ const MidRollChange MidRollChanges[] = {
     {"AnimatedOff", [](Continuity& t) { t.roll.setAnimated(false); }, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(MidRoll, Continuity,
-                         ::testing::Combine(::testing::ValuesIn(RollKinds),
-                                            ::testing::ValuesIn(MidRollChanges)),
+// Every change that each kind of roll can meet: only a grouped roll leaves a group.
+std::vector<std::tuple<RollKind, MidRollChange>> MidRollCases()
+{
+    std::vector<std::tuple<RollKind, MidRollChange>> cases;
+    for (const RollKind& kind : RollKinds)
+        for (const MidRollChange& change : MidRollChanges)
+            if (kind.grouped || !change.groupedOnly) cases.emplace_back(kind, change);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(MidRoll, Continuity, ::testing::ValuesIn(MidRollCases()),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::get<1>(info.param).name;
