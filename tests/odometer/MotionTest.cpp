@@ -7,10 +7,12 @@
 #include "FrameText.h"
 #include "SteppedClock.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -205,6 +207,34 @@ TEST_F(Motion, ReducedMotionSettlesAtOnce)
             reduce(false);
         }
     }
+}
+
+// The first roll that reduced motion ends deletes, from its handler, itself and the next, still
+// rolling: nothing deleted is touched, and the third settles all the same.
+TEST_F(Motion, ReducedMotionEndsRollsWhoseHandlerDeletes)
+{
+    BareFace faces[3];
+    QPointer<QorRollController> rolls[3];
+    for (int i = 0; i < 3; ++i) {
+        rolls[i] = new QorRollController(&faces[i], "Odometer", QorRollController::Naming::Qml);
+        QObject::connect(rolls[i], &QorRollController::animatingChanged, [&rolls, i](bool on) {
+            if (on || !rolls[(i + 1) % 3] || !rolls[(i + 2) % 3]) return;
+            delete rolls[(i + 1) % 3];
+            delete rolls[i];
+        });
+        rolls[i]->setValue(5);
+    }
+    clock.step(50);
+    QorRollController::setReducedMotion(true);
+    const auto left = std::find_if(std::begin(rolls), std::end(rolls),
+                                   [](const QPointer<QorRollController>& r) { return bool(r); });
+    ASSERT_EQ(std::count_if(std::begin(rolls), std::end(rolls),
+                            [](const QPointer<QorRollController>& r) { return bool(r); }),
+              1);
+    EXPECT_FALSE((*left)->isAnimating());
+    EXPECT_EQ((*left)->shownText(), QStringLiteral("5"));
+    delete left->data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The fade and the reflow run on their own times: the roll lasts the longest of them, and a
