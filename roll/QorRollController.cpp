@@ -4,6 +4,7 @@
 #include <QtCore/QAbstractAnimation>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtCore/QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -11,15 +12,34 @@
 
 namespace {
 
-// Kept on the application, not in a static: a shared QML module holds a copy of the core of its
-// own, and a program's switch must reach the items it draws too.
+// Kept on a plain object under the application, not in a static: a shared QML module holds a
+// copy of the core of its own, and a program's switch must reach the items it draws too. Every
+// controller watches the object's properties, so that the switch settles the rolls under way.
 constexpr char ReducedMotionProperty[] = "_qor_reducedMotion";
 bool ReducedMotionWithoutApp = false;
 
+// The switch that every copy of the core finds by its name; null without an application, or
+// while none is made and create is false.
+QObject* ReducedMotionSwitch(bool create)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return nullptr;
+    static QPointer<QObject> found; // this copy's, cleared with the application
+    if (!found)
+        found = app->findChild<QObject*>(QLatin1String(ReducedMotionProperty),
+                                         Qt::FindDirectChildrenOnly);
+    if (!found && create && app->thread() == QThread::currentThread()) {
+        found = new QObject(app);
+        found->setObjectName(QLatin1String(ReducedMotionProperty));
+    }
+    return found;
+}
+
 bool ReducedMotion()
 {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app ? app->property(ReducedMotionProperty).toBool() : ReducedMotionWithoutApp;
+    if (!QCoreApplication::instance()) return ReducedMotionWithoutApp;
+    const QObject* reduced = ReducedMotionSwitch(false);
+    return reduced && reduced->property(ReducedMotionProperty).toBool();
 }
 
 // A double as written in full, so that a warning never shows a rounded stand-in for it.
@@ -105,6 +125,18 @@ public:
         }
         Private* roll; // null once the controller is gone and the clock waits to be deleted
 
+        // The application's reduced-motion switch moved: a roll that may no longer move ends.
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::DynamicPropertyChange || !roll) return false;
+            Private* const r = roll;
+            r->inAnimationSignal = true; // a handler may delete the controller, and so us
+            const QPointer<QorRollController> alive(r->q);
+            r->q->motionPermissionChanged();
+            if (alive) r->inAnimationSignal = false;
+            return false;
+        }
+
     protected:
         void updateCurrentTime(int milliseconds) override { moveTo(milliseconds); }
 
@@ -142,7 +174,7 @@ public:
     // ms into the roll under way; on a group's clock, its share of the group's roll.
     qreal elapsed() const
     {
-        return onGroupClock ? groupTime * animation->duration() : animation->currentTime();
+        return onGroupClock ? groupTime * animation->duration() : animation->currentTime() + lead;
     }
     // The spin of place (-1: the whole roll) of the roll under way, ms into it.
     qreal spinAt(qreal ms, int place) const;
@@ -213,6 +245,9 @@ public:
     QorRollGroup* group = nullptr;
     bool onGroupClock = false; // the roll under way runs on the group's clock, at groupTime
     qreal groupTime = 0;
+    // ms that the roll is ahead of its own clock, which counts whole ms: the part of one that a
+    // roll taken over from the group's clock had run.
+    qreal lead = 0;
     bool inAnimationSignal = false; // a handler that deletes the face must not delete it now
     bool restarting = false;
     int duration = 600;
@@ -421,12 +456,16 @@ QorRollController::Private::Start QorRollController::Private::start(Rest rest, N
     t.fade = own(t.fadeFollows, t.fade);
     t.width = own(t.widthFollows, t.width);
     running = t;
+    lead = 0;
     // The animation keeps the time of the whole roll, which lasts as long as its longest
-    // motion.
+    // motion. Its new length moves no frame: the new roll starts from the picture on screen,
+    // and a frame drawn at the old roll's time would show neither.
+    restarting = true;
     animation->setDuration(std::max({t.spin, t.fade, t.width}));
+    restarting = false;
     if (group) return rollOnGroupClock();
     if (animating) {
-        // The new roll starts from the picture on screen: the next tick repaints, not this.
+        // The next tick repaints, not this.
         restarting = true;
         animation->setCurrentTime(0);
         restarting = false;
@@ -503,6 +542,7 @@ void QorRollController::Private::stopAt(const QorRoll& rest)
     }
     staggering = {};
     running = {};
+    lead = 0;
     roll = rest;
     text = roll.text().toString();
     face->rollRepaint();
@@ -535,6 +575,8 @@ QorRollController::QorRollController(Face* face, const char* owner, Naming namin
     d->roll = QorRoll::settled(0, d->format);
     d->text = d->roll.text().toString();
     d->animation = new Private::Clock(d.get());
+    if (QObject* reducedMotion = ReducedMotionSwitch(true))
+        if (reducedMotion->thread() == thread()) reducedMotion->installEventFilter(d->animation);
     connect(d->animation, &QAbstractAnimation::finished, this, [this] {
         if (!d->animating) return; // stopped by us, not run out
         d->inAnimationSignal = true;
@@ -1111,8 +1153,9 @@ bool QorRollController::reducedMotion()
 
 void QorRollController::setReducedMotion(bool reduced)
 {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->setProperty(ReducedMotionProperty, reduced);
+    // Each controller hears the property change and settles a roll under way.
+    if (QObject* reducedMotion = ReducedMotionSwitch(true))
+        reducedMotion->setProperty(ReducedMotionProperty, reduced);
     else
         ReducedMotionWithoutApp = reduced;
 }
@@ -1162,14 +1205,18 @@ void QorRollController::setGroup(QorRollGroup* group)
 {
     d->group = group;
     if (group || !d->onGroupClock) return;
-    // The rest of the roll on the controller's own clock, from where it is: short of its end,
-    // so that no signal comes from here.
+    // The rest of the roll on the controller's own clock, from the very moment on screen: its
+    // whole ms short of its end, so that no signal comes from here, and the part of one besides
+    // in the lead, so that the picture never steps back.
+    const int duration = d->animation->duration();
+    const qreal now = d->groupTime * duration;
+    const int clock = std::min(int(std::floor(now)), duration - 1);
     d->onGroupClock = false;
     d->restarting = true;
     d->animation->start();
-    const int duration = d->animation->duration();
-    d->animation->setCurrentTime(std::min(qRound(d->groupTime * duration), duration - 1));
+    d->animation->setCurrentTime(clock);
     d->restarting = false;
+    d->lead = now - clock;
 }
 
 void QorRollController::setGroupTime(qreal time)

@@ -63,6 +63,14 @@ struct Key
     }
 };
 
+// A place as drawn: glyph, turned roll lines towards incoming.
+struct Turn
+{
+    char32_t glyph = 0;
+    char32_t incoming = 0;
+    qreal roll = 0;
+};
+
 // One position as it stands at a moment.
 struct Cell
 {
@@ -73,6 +81,7 @@ struct Cell
     bool down = false;  // a digit moving downwards, drawn with a negative roll
     qreal width = 1;
     qreal opacity = 1;
+    Turn held; // of a digit that leaves mid-turn: drawn as it stood, while glyph is its reading
 };
 
 // One position from the screen at the start (absent: entering) to the target (absent: leaving).
@@ -837,8 +846,11 @@ struct QorRoll::Data
     // A text roll from the cells on screen at timeNow under stagger.
     QorRoll rollToTextFrom(qreal timeNow, const Stagger& stagger, const Progress* whole,
                            const QString& text, const QString& list, const Options& options) const;
-    // start as a roll of another kind meets it: each cell still, reading as it does now.
+    // start as a roll of another kind meets it: each cell still, drawn and reading as it does
+    // now.
     QVector<Cell> leaving(const QVector<Cell>& start) const;
+    // How cell is drawn on this roll's reels.
+    Turn turnOf(const Cell& cell) const;
     // The paths from start to target, each place's turn in direction, and what pacing needs.
     void pair(const QVector<Cell>& start, Direction direction);
     Real countAt(qreal t) const;
@@ -1268,9 +1280,12 @@ QVector<Cell> QorRoll::Data::leaving(const QVector<Cell>& start) const
     still.reserve(start.size());
     int index = 0;
     for (Cell cell : start) {
-        if (cell.key.isDigit())
+        if (cell.key.isDigit()) {
+            // It fades out as it stands on screen, mid-turn or not, and reads as it did.
+            cell.held = turnOf(cell);
             cell.glyph =
                 reels.symbol(static_cast<int>(normalized(std::round(cell.pos), cell.radix)));
+        }
         cell.key = {Part::Gone, index++, 0};
         cell.pos = 0;
         cell.down = false;
@@ -1340,26 +1355,28 @@ QVector<QorRollColumn> QorRoll::frame(qreal progress) const
     return columns;
 }
 
+Turn QorRoll::Data::turnOf(const Cell& cell) const
+{
+    if (!cell.key.isDigit()) return cell.held.glyph ? cell.held : Turn{cell.glyph, cell.glyph, 0};
+    Real whole = cell.down ? std::ceil(cell.pos) : std::floor(cell.pos);
+    qreal roll = static_cast<qreal>(cell.pos - whole);
+    if (std::fabs(roll) >= 1) { // rounded up to a whole turn on the way to a double
+        whole += cell.down ? -1 : 1;
+        roll = 0;
+    }
+    const int radix = cell.radix;
+    const int digit = static_cast<int>(normalized(whole, radix));
+    const bool unit = cell.key.part == Part::Unit;
+    const char32_t glyph = reels.symbol(digit, radix, unit);
+    return {glyph,
+            roll == 0 ? glyph
+                      : reels.symbol((digit + (cell.down ? radix - 1 : 1)) % radix, radix, unit),
+            roll};
+}
+
 void QorRoll::Data::appendColumns(const Cell& cell, QVector<QorRollColumn>& columns) const
 {
-    char32_t glyph = cell.glyph;
-    char32_t incoming = cell.glyph;
-    qreal roll = 0;
-    if (cell.key.isDigit()) {
-        Real whole = cell.down ? std::ceil(cell.pos) : std::floor(cell.pos);
-        roll = static_cast<qreal>(cell.pos - whole);
-        if (std::fabs(roll) >= 1) { // rounded up to a whole turn on the way to a double
-            whole += cell.down ? -1 : 1;
-            roll = 0;
-        }
-        const int radix = cell.radix;
-        const int digit = static_cast<int>(normalized(whole, radix));
-        const bool unit = cell.key.part == Part::Unit;
-        glyph = reels.symbol(digit, radix, unit);
-        incoming = roll == 0
-                       ? glyph
-                       : reels.symbol((digit + (cell.down ? radix - 1 : 1)) % radix, radix, unit);
-    }
+    const auto [glyph, incoming, roll] = turnOf(cell);
     QorRollColumn column;
     column.roll = roll;
     column.width = cell.width;

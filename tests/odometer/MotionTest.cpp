@@ -1,29 +1,43 @@
 // The controller's motion on a clock that the test steps: a spring that settles and keeps its
-// speed when a new value arrives, and the fade and the reflow on times of their own.
+// speed when a new value arrives, the fade and the reflow on times of their own, and every
+// change mid-roll continuing from the frame before it.
 #include <QorWheel/QorRollController.h>
+#include <QorWheel/QorRollGroup.h>
 
 #include "FrameText.h"
 #include "SteppedClock.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 namespace {
 
-// A face that draws nothing: the controller's frame is read directly.
+// A face that draws nothing: the controller's frame is read directly. Given the controller it
+// shows, it notes the text of each frame at the moment it is asked to draw one, as a face that
+// lays out its frame at once (the widget) draws it.
 class BareFace final : public QorRollController::Face
 {
 public:
-    void rollRepaint() override {}
+    void rollRepaint() override
+    {
+        if (shows) painted << shows->shownText();
+    }
     void rollWidthChanged() override {}
     bool rollMayMove() const override { return mayMove; }
     void rollAnnounce() override {}
 
     bool mayMove = true;
+    const QorRollController* shows = nullptr;
+    QStringList painted;
 };
 
 class Motion : public ::testing::Test
@@ -152,6 +166,7 @@ TEST_P(SpringHandOver, KeepsTheSpeedOnScreen)
 INSTANTIATE_TEST_SUITE_P(Changes, SpringHandOver,
                          ::testing::Values(HandOverCase{"FurtherOn", 5, 60, 9},
                                            HandOverCase{"NearerAhead", 9, 40, 7},
+                                           HandOverCase{"BehindThePicture", 9, 120, 2},
                                            HandOverCase{"Overshooting", 3, 150, 4},
                                            HandOverCase{"IntoTheTens", 6, 50, 18}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -192,6 +207,34 @@ TEST_F(Motion, ReducedMotionSettlesAtOnce)
             reduce(false);
         }
     }
+}
+
+// The first roll that reduced motion ends deletes, from its handler, itself and the next, still
+// rolling: nothing deleted is touched, and the third settles all the same.
+TEST_F(Motion, ReducedMotionEndsRollsWhoseHandlerDeletes)
+{
+    BareFace faces[3];
+    QPointer<QorRollController> rolls[3];
+    for (int i = 0; i < 3; ++i) {
+        rolls[i] = new QorRollController(&faces[i], "Odometer", QorRollController::Naming::Qml);
+        QObject::connect(rolls[i], &QorRollController::animatingChanged, [&rolls, i](bool on) {
+            if (on || !rolls[(i + 1) % 3] || !rolls[(i + 2) % 3]) return;
+            delete rolls[(i + 1) % 3];
+            delete rolls[i];
+        });
+        rolls[i]->setValue(5);
+    }
+    clock.step(50);
+    QorRollController::setReducedMotion(true);
+    const auto left = std::find_if(std::begin(rolls), std::end(rolls),
+                                   [](const QPointer<QorRollController>& r) { return bool(r); });
+    ASSERT_EQ(std::count_if(std::begin(rolls), std::end(rolls),
+                            [](const QPointer<QorRollController>& r) { return bool(r); }),
+              1);
+    EXPECT_FALSE((*left)->isAnimating());
+    EXPECT_EQ((*left)->shownText(), QStringLiteral("5"));
+    delete left->data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The fade and the reflow run on their own times: the roll lasts the longest of them, and a
@@ -255,5 +298,195 @@ TEST_F(Motion, SeparateCurvesFollowTheSpinUntilSet)
     EXPECT_EQ(roll.fadeEasingCurve(), QEasingCurve(QEasingCurve::Linear));
     EXPECT_EQ(fade.count(), 3);
 }
+
+// ---- Continuity: the frame after a change mid-roll continues from the frame before ---------
+
+// How the roll under way runs: 7 to 1234, digits turning and places coming in.
+struct RollKind
+{
+    const char* name;
+    std::function<void(QorRollController&)> setUp;
+    bool grouped = false;  // on a group's clock, beside a member of a longer duration
+    bool counting = false; // its shown value only ever grows
+};
+
+// Readable names of the table's rows.
+void PrintTo(const RollKind& kind, std::ostream* out)
+{
+    *out << kind.name;
+}
+
+// Whether two frames are one picture: a column turned downwards by a fraction of a line shows
+// what its incoming symbol turned upwards by the rest of the line shows.
+bool samePicture(const QVector<QorRollColumn>& a, const QVector<QorRollColumn>& b)
+{
+    const auto upwards = [](QorRollColumn c) {
+        if (c.roll < 0) {
+            std::swap(c.glyph, c.incoming);
+            c.roll += 1;
+        }
+        if (c.roll > 1 - 1e-9) c.glyph = c.incoming, c.roll = 0;
+        if (c.roll < 1e-9) c.incoming = c.glyph, c.roll = 0;
+        return c;
+    };
+    if (a.size() != b.size()) return false;
+    for (int i = 0; i < a.size(); ++i) {
+        const QorRollColumn x = upwards(a[i]), y = upwards(b[i]);
+        if (x.glyph != y.glyph || x.incoming != y.incoming || std::fabs(x.roll - y.roll) > 1e-9 ||
+            std::fabs(x.width - y.width) > 1e-9 || std::fabs(x.opacity - y.opacity) > 1e-9)
+            return false;
+    }
+    return true;
+}
+
+class Continuity;
+
+// What changes mid-roll.
+struct MidRollChange
+{
+    const char* name;
+    std::function<void(Continuity&)> change;
+    bool ends = false;        // settles where it was going, at once
+    bool groupedOnly = false; // only a roll on a group's clock meets it
+    bool onwards = false;     // the roll goes on the way it went: a count never steps back
+};
+
+void PrintTo(const MidRollChange& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class Continuity : public Motion,
+                   public ::testing::WithParamInterface<std::tuple<RollKind, MidRollChange>>
+{
+protected:
+    void SetUp() override
+    {
+        face.shows = &roll;
+        std::get<0>(GetParam()).setUp(roll);
+    }
+    void TearDown() override
+    {
+        group.reset();
+        Motion::TearDown();
+    }
+
+    // From 7 at rest, the roll to 1234 starts, with its partner in a new group where grouped.
+    void startRoll()
+    {
+        roll.setAnimated(false);
+        roll.setValue(7);
+        roll.setAnimated(true);
+        if (std::get<0>(GetParam()).grouped) {
+            group = std::make_unique<QorRollGroup>();
+            partner = std::make_unique<QorRollController>(&partnerFace, "Partner",
+                                                          QorRollController::Naming::Cpp);
+            partner->setDuration(900);
+            group->addMember(&roll);
+            group->addMember(partner.get());
+            partner->setValue(1234);
+        }
+        roll.setValue(1234);
+    }
+
+public:
+    using Motion::roll;
+    std::unique_ptr<QorRollGroup> group;
+    BareFace partnerFace;
+    std::unique_ptr<QorRollController> partner;
+};
+
+// At frames every 1/24 of the roll, the change: what shows right after it, and every frame
+// drawn within it, is the picture before it (the new roll's first step), or, where the change
+// settles, the end at once; a roll that keeps going never steps back.
+TEST_P(Continuity, TheFrameAfterAChangeContinuesTheFrameBefore)
+{
+    const auto& [kind, change] = GetParam();
+    startRoll();
+    const int length = runToRest();
+    ASSERT_GT(length, 100);
+    for (int k = 1; k < 24; ++k) {
+        const int at = length * k / 24;
+        SCOPED_TRACE(testing::Message() << "at " << k << "/24, " << at << " ms");
+        startRoll();
+        clock.step(at);
+        ASSERT_TRUE(roll.isAnimating());
+        const QString before = roll.shownText();
+        const double valueBefore = roll.shownValue();
+        QVector<QorRollColumn> frameBefore, columns;
+        roll.frame(frameBefore);
+        face.painted.clear();
+
+        change.change(*this);
+
+        const QString after = roll.shownText();
+        roll.frame(columns);
+        if (change.ends) {
+            EXPECT_FALSE(roll.isAnimating());
+            EXPECT_EQ(after, roll.text());
+            for (const QString& painted : face.painted)
+                EXPECT_EQ(painted, roll.text()) << "a frame drawn within the change";
+            clock.step(1);
+            EXPECT_FALSE(roll.isAnimating());
+        } else {
+            EXPECT_TRUE(roll.isAnimating());
+            EXPECT_EQ(after, before);
+            EXPECT_TRUE(samePicture(columns, frameBefore))
+                << describe(columns) << " after " << describe(frameBefore);
+            for (const QString& painted : face.painted)
+                EXPECT_EQ(painted, before) << "a frame drawn within the change";
+            for (int ms = 0; kind.counting && change.onwards && ms < 3 && roll.isAnimating();
+                 ++ms) {
+                clock.step(1);
+                EXPECT_GE(roll.shownValue(), valueBefore) << ms + 1 << " ms after";
+            }
+        }
+        QorRollController::setReducedMotion(false);
+        roll.setAnimated(true);
+    }
+}
+
+const RollKind RollKinds[] = {
+    {"Eased", [](QorRollController&) {}},
+    {"Staggered", [](QorRollController& c) { c.setStagger(100); }},
+    {"SeparateTimes",
+     [](QorRollController& c) {
+         c.setFadeDuration(900);
+         c.setWidthDuration(300);
+         c.setFadeEasingCurve(QEasingCurve::InOutQuad);
+     }},
+    {"Spring", [](QorRollController& c) { c.setMotion(QorRolling::Spring); }},
+    {"Grouped", [](QorRollController&) {}, true},
+    {"GroupedSpring", [](QorRollController& c) { c.setMotion(QorRolling::Spring); }, true},
+    {"GroupedCounting", [](QorRollController& c) { c.setCounting(true); }, true, true},
+};
+
+const MidRollChange MidRollChanges[] = {
+    {"ValueAhead", [](Continuity& t) { t.roll.setValue(5678); }, false, false, true},
+    {"ValueBehind", [](Continuity& t) { t.roll.setValue(3); }},
+    {"Text", [](Continuity& t) { t.roll.setText(QStringLiteral("AB")); }},
+    {"Face", [](Continuity& t) { t.roll.setFace(QorRolling::Drum); }, false, false, true},
+    {"RemovedFromTheGroup", [](Continuity& t) { t.group->removeMember(&t.roll); }, false, true,
+     true},
+    {"GroupDeleted", [](Continuity& t) { t.group.reset(); }, false, true, true},
+    {"ReducedMotionOn", [](Continuity&) { QorRollController::setReducedMotion(true); }, true},
+    {"AnimatedOff", [](Continuity& t) { t.roll.setAnimated(false); }, true},
+};
+
+// Every change that each kind of roll can meet: only a grouped roll leaves a group.
+std::vector<std::tuple<RollKind, MidRollChange>> MidRollCases()
+{
+    std::vector<std::tuple<RollKind, MidRollChange>> cases;
+    for (const RollKind& kind : RollKinds)
+        for (const MidRollChange& change : MidRollChanges)
+            if (kind.grouped || !change.groupedOnly) cases.emplace_back(kind, change);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(MidRoll, Continuity, ::testing::ValuesIn(MidRollCases()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 } // namespace

@@ -152,6 +152,10 @@ public:
     virtual void destroy() = 0;
     // Puts the face in a group of its toolkit's, as its only member.
     virtual void joinGroup() = 0;
+    // Takes the face out of its group, which stays.
+    virtual void leaveGroup() = 0;
+    // Deletes the face's group.
+    virtual void deleteGroup() = 0;
     // A frame of the display: what the face asked to draw is drawn.
     virtual void deliverFrame() = 0;
     int paints = 0; // frames the face drew
@@ -217,7 +221,13 @@ public:
     }
     void setAccessibleName(const QString& name) override { widget->setAccessibleName(name); }
     void destroy() override { delete alive.data(); }
-    void joinGroup() override { group.addOdometer(widget); }
+    void joinGroup() override
+    {
+        if (!group) group = std::make_unique<QorOdometerGroup>();
+        group->addOdometer(widget);
+    }
+    void leaveGroup() override { group->removeOdometer(widget); }
+    void deleteGroup() override { group.reset(); }
     void deliverFrame() override { QCoreApplication::sendPostedEvents(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -226,7 +236,8 @@ public:
         return false;
     }
 
-    QorOdometerGroup group; // outlives the widget, which the destructor deletes
+    // Outlives the widget, which the destructor deletes.
+    std::unique_ptr<QorOdometerGroup> group = std::make_unique<QorOdometerGroup>();
     QorOdometer* const widget;
     // Not a QPointer to the subclass: its cast would read a widget half destroyed.
     QPointer<QObject> alive{widget};
@@ -300,6 +311,8 @@ public:
         ASSERT_TRUE(group) << qPrintable(component.errorString());
         ASSERT_TRUE(QQmlListReference(group.get(), "odometers").append(item));
     }
+    void leaveGroup() override { ASSERT_TRUE(QQmlListReference(group.get(), "odometers").clear()); }
+    void deleteGroup() override { group.reset(); }
     void deliverFrame() override
     {
         QCoreApplication::sendPostedEvents();
@@ -785,17 +798,20 @@ void ReducedMotion(Face& face)
     EXPECT_GT(face.lineWidth(), 3 * narrow) << "the width is the new one at once";
 }
 
-// Switched on mid-roll, it ends the roll where it was going at the next change.
+// Switched on mid-roll, it ends the roll at once where it was going, saying so; the next change
+// shows at once.
 void ReducedMotionMidRoll(Face& face)
 {
     face.set("value", 5);
     Clock->advance(100);
+    face.recorder->log.clear();
     QorRollController::setReducedMotion(true);
+    EXPECT_EQ(face.recorder->log, Log{"animatingChanged(false)"});
+    EXPECT_EQ(face.get("shownText").toString(), QStringLiteral("5"));
     face.recorder->log.clear();
     face.set("value", 6);
     QorRollController::setReducedMotion(false);
-    EXPECT_EQ(face.recorder->log,
-              (Log{"valueChanged(6)", "textChanged(6)", "animatingChanged(false)"}));
+    EXPECT_EQ(face.recorder->log, (Log{"valueChanged(6)", "textChanged(6)"}));
     EXPECT_FALSE(face.get("animating").toBool());
 }
 
@@ -889,6 +905,76 @@ void InterruptionContinuesFromThePicture(Face& face)
     EXPECT_FALSE(face.get("animating").toBool());
     EXPECT_EQ(face.recorder->log.count(QStringLiteral("animatingChanged(true)")), 1);
     EXPECT_EQ(face.recorder->log.count(QStringLiteral("animatingChanged(false)")), 1);
+}
+
+// At frames every 1/24 of a roll from 7 to 1234, a change: right after it, the face reads and
+// draws the picture before it, the new roll's first step; or, where the change settles the
+// roll, the end at once, which stands. A grouped face meets it on the group's clock, and may
+// leave the group too.
+void ContinuesFromThePicture(Face& face, bool grouped)
+{
+    struct Change
+    {
+        const char* name;
+        std::function<void(Face&)> change;
+        bool ends = false;
+        bool grouped = false; // met by a grouped face alone
+        bool sameLook = true; // a new face draws the same roll as another machine does
+    };
+    const int look = face.get("face").toInt();
+    const Change changes[] = {
+        {"value ahead", [](Face& f) { f.set("value", 5678); }},
+        {"value behind", [](Face& f) { f.set("value", 3); }},
+        {"text", [](Face& f) { f.set("text", QStringLiteral("AB")); }},
+        {"face", [look](Face& f) { f.set("face", (look + 1) % 4); }, false, false, false},
+        {"removed from the group", [](Face& f) { f.leaveGroup(); }, false, true},
+        {"group deleted", [](Face& f) { f.deleteGroup(); }, false, true},
+        {"reduced motion on", [](Face&) { QorRollController::setReducedMotion(true); }, true},
+        {"animated off", [](Face& f) { f.set("animated", false); }, true},
+    };
+    const auto start = [&face, grouped, look] {
+        face.set("face", look);
+        if (grouped) face.joinGroup();
+        face.settle(7);
+        face.set("value", 1234);
+    };
+    const auto runToRest = [&face] {
+        int ms = 0;
+        for (; face.get("animating").toBool() && ms < 10000; ++ms)
+            Clock->advance(1);
+        return ms;
+    };
+    face.set("duration", 480);
+    start();
+    const int length = runToRest();
+    ASSERT_GT(length, 100);
+    for (const Change& change : changes) {
+        if (change.grouped && !grouped) continue;
+        for (int k = 1; k < 24; ++k) {
+            SCOPED_TRACE(testing::Message() << change.name << " at " << k << "/24");
+            start();
+            Clock->advance(length * k / 24);
+            ASSERT_TRUE(face.get("animating").toBool());
+            const QString before = face.get("shownText").toString();
+            const QImage picture = face.grab();
+            change.change(face);
+            const QImage after = face.grab();
+            if (change.ends) {
+                EXPECT_FALSE(face.get("animating").toBool());
+                EXPECT_EQ(face.get("shownText").toString(), face.get("text").toString());
+                Clock->advance(length);
+                EXPECT_LT(Difference(after, face.grab()), 0.01) << "the end stands";
+            } else {
+                EXPECT_TRUE(face.get("animating").toBool());
+                EXPECT_EQ(face.get("shownText").toString(), before);
+                if (change.sameLook) {
+                    EXPECT_LT(Difference(picture, after), 0.05);
+                }
+            }
+            QorRollController::setReducedMotion(false);
+            face.set("animated", true);
+        }
+    }
 }
 
 // Values every 50 ms for a second: the face draws at most once per frame of the clock.
@@ -1092,6 +1178,12 @@ const Row Rows[] = {
     {"DigitsShareOneWidth", DigitsShareOneWidth},
     {"MirroredLeftAlignmentIsRight", MirroredLeftAlignmentIsRight},
     {"InterruptionContinuesFromThePicture", InterruptionContinuesFromThePicture},
+    {"ChangesMidRollContinueFromThePicture", [](Face& f) { ContinuesFromThePicture(f, false); }},
+    {"ChangesMidSpringContinueFromThePicture",
+     [](Face& f) {
+         f.set("motion", int(QorRolling::Spring));
+         ContinuesFromThePicture(f, false);
+     }},
     {"DrawsOncePerFrame", DrawsOncePerFrame},
     {"ValueBeforeFirstShowIsAtRest", ValueBeforeFirstShowIsAtRest, false},
     {"DeletedOnValueChanged",
@@ -1104,6 +1196,8 @@ const Row Rows[] = {
     {"GroupedSetValueSignalsInOrder", Grouped(SetValueSignalsInOrder)},
     {"GroupedInterruptionContinuesFromThePicture", Grouped(InterruptionContinuesFromThePicture)},
     {"GroupedReducedMotionMidRoll", Grouped(ReducedMotionMidRoll)},
+    {"GroupedChangesMidRollContinueFromThePicture",
+     [](Face& f) { ContinuesFromThePicture(f, true); }},
     {"GroupedDeletedOnRollEnd",
      Grouped([](Face& f) { DeletedFromHandler(f, "animatingChanged(bool)", false); })},
     {"TextRollsAlongTheList", TextRollsAlongTheList},

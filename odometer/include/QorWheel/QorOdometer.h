@@ -328,8 +328,9 @@ public:
     void setAlignment(Qt::Alignment alignment);
 
     /// Whether every odometer of the application shows changes at once, with no roll, as for
-    /// users who ask for reduced motion. Default false. A style whose
-    /// QStyle::SH_Widget_Animation_Duration is 0 has the same effect on its widgets.
+    /// users who ask for reduced motion. Default false. Switching it on ends every roll under way,
+    /// each where it was going. A style whose QStyle::SH_Widget_Animation_Duration is 0 has the
+    /// same effect on its widgets.
     static bool reducedMotion();
     /// \see reducedMotion()
     static void setReducedMotion(bool reduced);

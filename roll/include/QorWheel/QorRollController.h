@@ -169,7 +169,7 @@ public:
     QColor segmentOffColor() const;
     void setSegmentOffColor(const QColor& color); ///< \see segmentOffColor()
 
-    /// The application-wide switch that settles every roll at once.
+    /// The application-wide switch that settles every roll at once, the rolls under way too.
     static bool reducedMotion();
     /// \see reducedMotion()
     static void setReducedMotion(bool reduced);
