@@ -188,8 +188,13 @@ const QorGlyphAtlas& QorOdometer::Private::atlas(qreal ratio)
         glyphs->holds(roll.format()))
         return *glyphs;
     const QColor color = q->palette().color(q->foregroundRole());
-    const QorGlyphAtlas::Look look{q->font(), color,       roll.fractionColor(),
-                                   ratio,     roll.face(), roll.segmentOffColor()};
+    const QorGlyphAtlas::Look look{q->font(),
+                                   color,
+                                   roll.fractionColor(),
+                                   ratio,
+                                   roll.face(),
+                                   roll.segmentOffColor(),
+                                   q->layoutDirection()};
     if (!glyphs || !glyphs->serves(look, roll.format()))
         glyphs = QorGlyphAtlas::find(look, roll.format());
     lookStale = false;
@@ -724,7 +729,7 @@ void QorOdometer::changeEvent(QEvent* event)
         d->lookChanged(); // the text's colour follows the palette's group
         break;
     case QEvent::LayoutDirectionChange:
-        update();
+        d->lookChanged(); // a run reads, and the parts of the line stand, in the direction
         break;
     default:
         break;

@@ -100,7 +100,13 @@ public:
     void rollAnnounce() override;
     QorGlyphAtlas::Look look(qreal ratio) const
     {
-        return {font, color, roll.fractionColor(), ratio, roll.face(), roll.segmentOffColor()};
+        return {font,       color, roll.fractionColor(), ratio, roll.face(), roll.segmentOffColor(),
+                direction()};
+    }
+    // LayoutMirroring is the item's layout direction, as it is Text's.
+    Qt::LayoutDirection direction() const
+    {
+        return mirroring.isMirrored() ? Qt::RightToLeft : Qt::LeftToRight;
     }
 
     QorQuickOdometer* const q;
@@ -125,8 +131,9 @@ public:
 void QorQuickOdometerPrivate::rollWidthChanged()
 {
     // Every face's places are as wide, whatever the colour: measure with the plainest atlas.
-    if (!measure || !measure->holds(roll.format()))
-        measure = QorGlyphAtlas::find({font, color, {}, 1, QorRolling::Flat, {}}, roll.format());
+    if (!measure || !measure->holds(roll.format()) || measure->look().direction != direction())
+        measure = QorGlyphAtlas::find({font, color, {}, 1, QorRolling::Flat, {}, direction()},
+                                      roll.format());
     const qreal reserved = QorRollFrame::widthOf(roll.reservedFrame(), *measure);
     roll.frame(columns);
     q->setImplicitSize(std::max(QorRollFrame::widthOf(columns, *measure), reserved),
@@ -652,7 +659,7 @@ QSGNode* QorQuickOdometer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData
     // On the render thread, while the GUI thread waits: the controller holds still.
     const qreal ratio = window()->effectiveDevicePixelRatio();
     if (d->lookStale || !d->atlas || d->atlas->look().devicePixelRatio != ratio ||
-        !d->atlas->holds(d->roll.format())) {
+        d->atlas->look().direction != d->direction() || !d->atlas->holds(d->roll.format())) {
         const QorGlyphAtlas::Look look = d->look(ratio);
         if (!d->atlas || !d->atlas->serves(look, d->roll.format()))
             d->atlas = QorGlyphAtlas::find(look, d->roll.format());

@@ -417,6 +417,12 @@ void QorRollController::Private::drawTextOf(const QString& target)
             if (!symbols.contains(c)) symbols.append(c);
     format.symbols =
         QString::fromUcs4(reinterpret_cast<const char32_t*>(symbols.constData()), symbols.size());
+    // The runs that an interrupted roll still fades stay drawn, beside the two ends.
+    QStringList runs =
+        format.shapedTexts.mid(std::max<qsizetype>(0, format.shapedTexts.size() - 2));
+    for (const QString& shown : {text, target})
+        if (QorRoll::isShaped(shown) && !runs.contains(shown)) runs.append(shown);
+    format.shapedTexts = runs;
 }
 
 QorRollController::Private::Start QorRollController::Private::rollToText(const QString& target)

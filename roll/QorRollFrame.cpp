@@ -3,10 +3,14 @@
 #include "QorRollFaces.h"
 
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QGlyphRun>
 #include <QtGui/QPainter>
+#include <QtGui/QRawFont>
+#include <QtGui/QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <list>
 #include <utility>
 
@@ -51,12 +55,102 @@ QRect inkOf(const QImage& image, const QRect& cell)
     return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// What an atlas holds for a format: single characters, and the prefix and suffix as runs.
+// A text that an atlas draws whole: how it reads, and for the prefix and the suffix, the glyphs
+// that a line of the whole number gives it, from the left of its extent.
+struct RunText
+{
+    QorRollColumn::Run kind = QorRollColumn::NoRun;
+    QString text;
+    QList<QGlyphRun> glyphs; // empty: drawn alone, as QPainter::drawText draws it
+    qreal left = 0;          // of its extent in the line
+    qreal advance = 0;       // its extent's width
+    qreal baseline = 0;      // of the line's glyphs
+};
+
+// What an atlas holds for a format: single characters, and the prefix, the suffix and a text's
+// shaped texts as runs.
 struct Contents
 {
     QList<char32_t> chars;
-    QStringList runs;
+    QVector<RunText> runs;
+    std::array<quint8, 3> order{0, 1, 2};
 };
+
+// The direction of text's first strong character, as QLabel and Text read a plain text's; where
+// it has none, the view's.
+Qt::LayoutDirection directionOf(QStringView text, Qt::LayoutDirection view)
+{
+    for (char32_t c : text.toUcs4()) {
+        switch (QChar::direction(c)) {
+        case QChar::DirL:
+            return Qt::LeftToRight;
+        case QChar::DirR:
+        case QChar::DirAL:
+            return Qt::RightToLeft;
+        default:
+            break;
+        }
+    }
+    return view;
+}
+
+// The prefix and the suffix as a line of the whole number lays them out, as QLabel shows it:
+// bidi resolves their spaces and punctuation beside the number, and orders the three parts. A
+// part that the number splits (its ends reordered to both sides) is drawn alone.
+void layOutAffixes(const QString& number, const QFont& font, Qt::LayoutDirection direction,
+                   Contents& contents)
+{
+    RunText& prefix = contents.runs[0];
+    RunText& suffix = contents.runs[1];
+    if (prefix.text.isEmpty() && suffix.text.isEmpty()) return; // a number alone reads in order
+    const QString whole = prefix.text + number + suffix.text;
+    QTextLayout layout(whole, font);
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(directionOf(whole, direction));
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const qsizetype starts[] = {0, prefix.text.size(), prefix.text.size() + number.size(),
+                                whole.size()};
+    qreal lefts[3] = {};
+    std::array<bool, 3> shown{};
+    for (int part = 0; part < 3; ++part) {
+        if (starts[part + 1] == starts[part]) continue;
+        const QList<QGlyphRun> glyphs =
+            line.glyphRuns(int(starts[part]), int(starts[part + 1] - starts[part]));
+        qreal left = std::numeric_limits<qreal>::max(), right = -left, covered = 0;
+        for (const QGlyphRun& run : glyphs) {
+            const QList<QPointF> positions = run.positions();
+            const QList<QPointF> advances =
+                run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+            for (qsizetype i = 0; i < positions.size() && i < advances.size(); ++i) {
+                left = std::min(left, positions[i].x());
+                right = std::max(right, positions[i].x() + advances[i].x());
+                covered += advances[i].x();
+            }
+        }
+        if (glyphs.isEmpty()) continue;
+        shown[part] = true;
+        lefts[part] = left;
+        if (part == 1 || right - left > covered + 0.5) continue;
+        RunText& run = part == 0 ? prefix : suffix;
+        run.glyphs = glyphs;
+        run.left = left;
+        run.advance = right - left;
+        run.baseline = line.ascent();
+    }
+    // Left to right; a part that is not there stands after its reading neighbour, at no width.
+    QVector<quint8> order;
+    for (quint8 part = 0; part < 3; ++part)
+        if (shown[part]) order.append(part);
+    std::stable_sort(order.begin(), order.end(),
+                     [&lefts](quint8 a, quint8 b) { return lefts[a] < lefts[b]; });
+    for (quint8 part = 0; part < 3; ++part)
+        if (!shown[part]) order.insert(part == 0 ? 0 : order.indexOf(quint8(part - 1)) + 1, part);
+    std::copy(order.cbegin(), order.cend(), contents.order.begin());
+}
 
 // The symbols of a base's reels beyond the locale's digits: 0-9 and a-z, as QString::number
 // writes a base.
@@ -96,8 +190,10 @@ Contents contentsOf(const QorNumberFormat& format)
            format.suffix + format.timeFormat + format.symbols + unitSymbolsOf(format);
     for (char32_t c : all.toUcs4())
         if (!contents.chars.contains(c)) contents.chars.append(c);
-    for (const QString& run : {format.prefix, format.suffix})
-        if (!run.isEmpty() && !contents.runs.contains(run)) contents.runs.append(run);
+    contents.runs.append({QorRollColumn::PrefixRun, format.prefix, {}, 0, 0, 0});
+    contents.runs.append({QorRollColumn::SuffixRun, format.suffix, {}, 0, 0, 0});
+    for (const QString& text : format.shapedTexts)
+        contents.runs.append({QorRollColumn::TextRun, text, {}, 0, 0, 0});
     return contents;
 }
 
@@ -107,7 +203,7 @@ bool QorGlyphAtlas::Look::operator==(const Look& other) const
 {
     return font == other.font && color == other.color && fractionColor == other.fractionColor &&
            devicePixelRatio == other.devicePixelRatio && face == other.face &&
-           segmentOffColor == other.segmentOffColor;
+           segmentOffColor == other.segmentOffColor && direction == other.direction;
 }
 
 std::shared_ptr<const QorGlyphAtlas> QorGlyphAtlas::find(const Look& look,
@@ -136,6 +232,7 @@ bool QorGlyphAtlas::holds(const QorNumberFormat& format) const
     return m_prefix == format.prefix && m_suffix == format.suffix && m_locale == format.locale &&
            m_base == format.integerBase && m_timeFormat == format.timeFormat &&
            m_symbols == format.symbols && m_notation == format.notation &&
+           m_shapedTexts == format.shapedTexts &&
            (format.notation != QorRolling::Compact || m_compactUnits == format.compactUnits);
 }
 
@@ -143,9 +240,11 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
     : m_look(look), m_locale(format.locale), m_prefix(format.prefix), m_suffix(format.suffix),
       m_base(format.integerBase), m_baseDigits(baseDigitsOf(format.integerBase)),
       m_timeFormat(format.timeFormat), m_symbols(format.symbols), m_notation(format.notation),
-      m_compactUnits(format.compactUnits)
+      m_compactUnits(format.compactUnits), m_shapedTexts(format.shapedTexts)
 {
-    const Contents contents = contentsOf(format);
+    Contents contents = contentsOf(format);
+    layOutAffixes(format.locale.toString(0), look.font, look.direction, contents);
+    m_order = contents.order;
     const QFontMetricsF metrics(look.font);
     const qreal dpr = look.devicePixelRatio > 0 ? look.devicePixelRatio : 1;
     m_lineHeight = metrics.height();
@@ -160,12 +259,17 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
         QString text;
         qreal advance;
         QRect cell;
+        const RunText* run = nullptr;
     };
     QVector<Item> items;
     for (char32_t c : contents.chars)
         items.append({textOf(c), metrics.horizontalAdvance(textOf(c)), {}});
-    for (const QString& run : contents.runs)
-        items.append({run, metrics.horizontalAdvance(run), {}});
+    for (const RunText& run : contents.runs) {
+        if (run.text.isEmpty()) continue;
+        const qreal advance =
+            run.glyphs.isEmpty() ? metrics.horizontalAdvance(run.text) : run.advance;
+        items.append({run.text, advance, {}, &run});
+    }
 
     // Shelves of cells, one line high each; a second shelf set for the fraction colour.
     int x = Gap, y = Gap, width = Gap;
@@ -216,8 +320,19 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
         painter.setPen(role == 0 ? look.color : fraction);
         for (qsizetype i = 0; i < items.size(); ++i) {
             const QRect cell = cells[role][i];
-            painter.drawText(QPointF((cell.x() + pad) / dpr, cell.y() / dpr + metrics.ascent()),
-                             items[i].text);
+            const QPointF at((cell.x() + pad) / dpr, cell.y() / dpr + metrics.ascent());
+            const RunText* run = items[i].run;
+            if (!run) {
+                painter.drawText(at, items[i].text);
+            } else if (!run->glyphs.isEmpty()) {
+                for (const QGlyphRun& glyphs : run->glyphs)
+                    painter.drawGlyphRun(at - QPointF(run->left, run->baseline), glyphs);
+            } else {
+                // A text alone reads in its own direction, as QLabel and Text read it.
+                painter.setLayoutDirection(directionOf(items[i].text, look.direction));
+                painter.drawText(at, items[i].text);
+                painter.setLayoutDirection(Qt::LeftToRight);
+            }
         }
     }
     if (!segmentCells.isEmpty()) {
@@ -257,7 +372,7 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
             if (i < contents.chars.size())
                 m_glyphs.insert(keyOf(contents.chars[i], QorRolling::ColorRole(role)), glyph);
             else if (role == 0)
-                m_runs.insert(items[i].text, glyph);
+                m_runs.append({items[i].run->kind, items[i].text, glyph});
         }
     }
 }
@@ -332,8 +447,30 @@ const QorGlyphAtlas::Glyph& QorGlyphAtlas::glyph(char32_t c, QorRolling::ColorRo
 
 const QorGlyphAtlas::Glyph* QorGlyphAtlas::run(QStringView text) const
 {
-    const auto found = m_runs.constFind(text.toString());
-    return found == m_runs.cend() ? nullptr : &*found;
+    for (const Run& run : m_runs)
+        if (run.kind != QorRollColumn::TextRun && run.text == text) return &run.glyph;
+    return nullptr;
+}
+
+const QorGlyphAtlas::Glyph* QorGlyphAtlas::runAt(const QVector<QorRollColumn>& columns,
+                                                 qsizetype first, qsizetype& length) const
+{
+    const QorRollColumn::Run kind = columns[first].run;
+    const Glyph* found = nullptr;
+    length = 0;
+    for (const Run& run : m_runs) {
+        if (run.kind != kind || run.text.size() <= length ||
+            first + run.text.size() > columns.size())
+            continue;
+        qsizetype i = 0;
+        while (i < run.text.size() && columns[first + i].run == kind &&
+               columns[first + i].glyph == run.text[i])
+            ++i;
+        if (i < run.text.size()) continue;
+        found = &run.glyph;
+        length = i;
+    }
+    return found;
 }
 
 // ---- Layout ---------------------------------------------------------------------------------
@@ -360,13 +497,11 @@ Place placeAt(const QVector<QorRollColumn>& columns, qsizetype i, const QorGlyph
 {
     const QorRollColumn& column = columns[i];
     Place place{column.glyph.unicode(), column.incoming.unicode(), &column, nullptr, i + 1};
-    if (column.affix) {
-        qsizetype end = i;
-        QString text;
-        while (end < columns.size() && columns[end].affix)
-            text += columns[end++].glyph;
-        if ((place.run = atlas.run(text))) {
-            place.next = end;
+    if (column.run != QorRollColumn::NoRun) {
+        // No string built: a frame allocates nothing once its lists have grown.
+        qsizetype length = 0;
+        if ((place.run = atlas.runAt(columns, i, length))) {
+            place.next = i + length;
             return place;
         }
     }
@@ -399,6 +534,25 @@ void forEachPlace(const QVector<QorRollColumn>& columns, const QorGlyphAtlas& at
         const Place place = placeAt(columns, i, atlas);
         visit(place);
         i = place.next;
+    }
+}
+
+bool isTextRun(const Place& place)
+{
+    return place.run && place.column->run == QorRollColumn::TextRun;
+}
+
+// Which part of the line place is in, after a place in previous: the prefix's leading places (0),
+// the suffix's trailing ones (2), and the number between (1).
+int partOf(const Place& place, int previous)
+{
+    switch (place.column->run) {
+    case QorRollColumn::PrefixRun:
+        return previous;
+    case QorRollColumn::SuffixRun:
+        return 2;
+    default:
+        return std::max(previous, 1);
     }
 }
 
@@ -446,10 +600,38 @@ void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphA
     qreal x = topLeft.x();
     width = 0;
     QorRollFaces::Quads writer(atlas, quads);
+    // The prefix's places, the number's and the suffix's, each side by side, stand where the
+    // line's bidi order puts the three parts.
+    const std::array<quint8, 3>& order = atlas.partOrder();
+    const bool reordered = order != std::array<quint8, 3>{0, 1, 2};
+    qreal starts[3] = {};
+    int part = 0;
+    if (reordered) {
+        qreal widths[3] = {};
+        forEachPlace(columns, atlas, [&](const Place& place) {
+            part = partOf(place, part);
+            widths[part] += advanceOf(place, atlas);
+        });
+        qreal start = x;
+        for (quint8 at : order) {
+            starts[at] = start;
+            start += widths[at];
+        }
+        part = 0;
+        x = starts[0];
+    }
 
-    forEachPlace(columns, atlas, [&](const Place& place) {
-        const QorRollColumn& column = *place.column;
-        const qreal advance = advanceOf(place, atlas);
+    for (qsizetype i = 0; i < columns.size();) {
+        const Place place = placeAt(columns, i, atlas);
+        // A text run that gives way to another fades into it in one place, as wide as both.
+        Place next;
+        if (isTextRun(place) && place.next < columns.size())
+            next = placeAt(columns, place.next, atlas);
+        const bool crossfade = isTextRun(next);
+        i = crossfade ? next.next : place.next;
+        if (reordered && partOf(place, part) != part) x = starts[part = partOf(place, part)];
+        const qreal advance =
+            advanceOf(place, atlas) + (crossfade ? advanceOf(next, atlas) : qreal(0));
         const int left = devicePixel(x, dpr);
         const int right = devicePixel(x + advance, dpr);
         x += advance;
@@ -457,12 +639,17 @@ void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphA
         const QRect placePixels = QRect(left, lineTop, right - left, cellHeight) & limit;
         places.append(
             QRectF(QPointF(placePixels.topLeft()) / dpr, QSizeF(placePixels.size()) / dpr));
-        if (placePixels.isEmpty() || column.opacity <= 0) return;
-        const QorRolling::ColorRole role =
-            column.fraction ? QorRolling::FractionRole : QorRolling::TextRole;
-        QorRollFaces::layOut({place.glyph, place.incoming, place.run, column.roll, column.opacity,
-                              role, placePixels, lineTop, (left + right) / 2.0,
-                              int(places.size() - 1)},
-                             writer);
-    });
+        if (placePixels.isEmpty()) continue;
+        for (const Place* shown :
+             {&place, crossfade ? &next : static_cast<const Place*>(nullptr)}) {
+            if (!shown || shown->column->opacity <= 0) continue;
+            const QorRollColumn& column = *shown->column;
+            const QorRolling::ColorRole role =
+                column.fraction ? QorRolling::FractionRole : QorRolling::TextRole;
+            QorRollFaces::layOut({shown->glyph, shown->incoming, shown->run, column.roll,
+                                  column.opacity, role, placePixels, lineTop, (left + right) / 2.0,
+                                  int(places.size() - 1)},
+                                 writer);
+        }
+    }
 }

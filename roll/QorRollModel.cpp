@@ -35,7 +35,8 @@ const std::array<Real, MaxPlaces + 1>& powersOfTen()
 }
 
 // Gone: what a roll of another kind left on screen, fading out before what comes in.
-enum class Part { Gone, Prefix, Sign, Integer, Point, Fraction, Unit, Suffix, Text };
+// Run: a text shaped as a whole, its characters ranked by the text so that another run fades.
+enum class Part { Gone, Prefix, Sign, Integer, Point, Fraction, Unit, Suffix, Text, Run };
 
 // A position keyed by its role, so that the digits that stay keep their key when the text
 // around them grows or shrinks. Integer places count from the right: digit place p ranks
@@ -82,6 +83,7 @@ struct Cell
     qreal width = 1;
     qreal opacity = 1;
     Turn held; // of a digit that leaves mid-turn: drawn as it stood, while glyph is its reading
+    QorRollColumn::Run run = QorRollColumn::NoRun; // kept as the cell leaves
 };
 
 // One position from the screen at the start (absent: entering) to the target (absent: leaving).
@@ -445,6 +447,9 @@ void appendCells(QVector<Cell>& cells, QStringView part, Part role)
         Cell cell;
         cell.key = {role, index++, 0};
         cell.glyph = c;
+        cell.run = role == Part::Prefix   ? QorRollColumn::PrefixRun
+                   : role == Part::Suffix ? QorRollColumn::SuffixRun
+                                          : QorRollColumn::NoRun;
         cells.append(cell);
     }
 }
@@ -526,6 +531,17 @@ QVector<Cell> textCellsOf(const QString& text, const Reels& reels)
 {
     QVector<Cell> cells;
     int index = 0;
+    if (QorRoll::isShaped(text)) {
+        const int run = static_cast<int>(qHash(text, 0) & 0x7fffffff);
+        for (char32_t c : text.toUcs4()) {
+            Cell cell;
+            cell.key = {Part::Run, run, index++};
+            cell.glyph = c;
+            cell.run = QorRollColumn::TextRun;
+            cells.append(cell);
+        }
+        return cells;
+    }
     for (char32_t c : text.toUcs4()) {
         Cell cell;
         const int symbol = reels.digitOf(c);
@@ -699,7 +715,7 @@ bool operator==(const QorNumberFormat& a, const QorNumberFormat& b)
            a.groupSeparatorShown == b.groupSeparatorShown && a.prefix == b.prefix &&
            a.suffix == b.suffix && a.integerBase == b.integerBase && a.timeFormat == b.timeFormat &&
            a.wrapping == b.wrapping && a.symbols == b.symbols && a.notation == b.notation &&
-           a.compactUnits == b.compactUnits;
+           a.compactUnits == b.compactUnits && a.shapedTexts == b.shapedTexts;
 }
 
 bool QorNumberFormat::isUnitList(const QStringList& units)
@@ -1163,6 +1179,28 @@ QorRoll QorRoll::Data::rollToTextFrom(qreal timeNow, const Stagger& stagger, con
     return rollFrom(start, text, list, options);
 }
 
+bool QorRoll::isShaped(const QString& text)
+{
+    for (char32_t c : text.toUcs4()) {
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirNSM:
+            return true;
+        default:
+            break;
+        }
+        const QChar::JoiningType joining = QChar::joiningType(c);
+        if (joining != QChar::Joining_None && joining != QChar::Joining_Transparent) return true;
+        if (QChar::isMark(c)) return true;
+    }
+    return false;
+}
+
 bool QorRoll::isText() const
 {
     return d->isText;
@@ -1382,7 +1420,8 @@ void QorRoll::Data::appendColumns(const Cell& cell, QVector<QorRollColumn>& colu
     column.width = cell.width;
     column.opacity = cell.opacity;
     column.fraction = cell.key.part == Part::Fraction;
-    column.affix = cell.key.part == Part::Prefix || cell.key.part == Part::Suffix;
+    column.run = cell.run;
+    column.affix = cell.run == QorRollColumn::PrefixRun || cell.run == QorRollColumn::SuffixRun;
     if (QChar::requiresSurrogates(glyph) || QChar::requiresSurrogates(incoming)) {
         // A list may hold both planes: a character of the basic one takes the first column of
         // the pair and leaves the second empty.

@@ -49,6 +49,7 @@ std::string FaultOf(const QorRollFrame& frame, const QorGlyphAtlas& atlas, const
     const qreal ratio = atlas.look().devicePixelRatio;
     const QRectF image(atlas.image().rect());
     const auto& places = frame.places;
+    const bool readingOrder = atlas.partOrder() == std::array<quint8, 3>{0, 1, 2};
     for (qsizetype i = 0; i < places.size(); ++i) {
         const QRectF& p = places[i];
         const std::string at = "place " + std::to_string(i) + " " + Text(p);
@@ -57,9 +58,14 @@ std::string FaultOf(const QorRollFrame& frame, const QorGlyphAtlas& atlas, const
             return at + " is not on whole device pixels";
         if (!p.isEmpty() && !Within(p, bounds)) return at + " leaves the bounds " + Text(bounds);
         // Reading order, side by side: each starts where the one before it ends, or after.
-        if (i > 0 && !places[i - 1].isEmpty() && !p.isEmpty() &&
+        if (readingOrder && i > 0 && !places[i - 1].isEmpty() && !p.isEmpty() &&
             p.left() < places[i - 1].right() - 1e-9)
             return at + " overlaps place " + std::to_string(i - 1) + " " + Text(places[i - 1]);
+        // Where bidi puts the parts of the line in another order, still side by side.
+        for (qsizetype j = 0; !readingOrder && j < i; ++j)
+            if (!places[j].isEmpty() && !p.isEmpty() && p.left() < places[j].right() - 1e-9 &&
+                places[j].left() < p.right() - 1e-9)
+                return at + " overlaps place " + std::to_string(j) + " " + Text(places[j]);
     }
     for (const QorRollQuad& q : frame.quads) {
         const std::string at = "quad of place " + std::to_string(q.place) + " " + Text(q.target);

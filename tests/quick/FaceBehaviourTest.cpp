@@ -1,6 +1,7 @@
 // One table of behaviours, run against both faces of the roll core: the QorOdometer widget and
 // the QML Odometer item. Each row is written once, over an abstract face; a behaviour that one
 // face has and the other lacks fails the row on that face.
+#include "../odometer/InkProfile.h"
 #include "ImageDifference.h"
 #include "ProgramClock.h"
 
@@ -11,7 +12,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QMetaMethod>
+#include <QPainter>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -21,6 +24,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextLayout>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -884,6 +888,79 @@ void MirroredLeftAlignmentIsRight(Face& face)
     EXPECT_GT(right, image.width() - 6);
 }
 
+// text as QTextLayout lays it out in the direction of its first strong character, black on
+// white, with the columns (from its first ink) that hole's characters take: what QLabel and Text
+// draw, for a face's line to match.
+QImage QtLine(const QString& text, std::pair<int, int> hole, std::pair<int, int>& holeColumns)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(PixelSize);
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    QImage image(FaceSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    layout.draw(&painter, QPointF(4, 4));
+    painter.end();
+    holeColumns = {-1, -1};
+    if (hole.second > 0) {
+        qreal left = 1e9, right = -1e9;
+        for (const QGlyphRun& run : line.glyphRuns(hole.first, hole.second))
+            for (const QPointF& at : run.positions()) {
+                left = std::min(left, at.x());
+                right = std::max(right, at.x() + PixelSize * 0.7); // a digit's advance
+            }
+        const int inkStart = InkColumns(image).first;
+        holeColumns = {int(left) + 4 - inkStart, int(std::ceil(right)) + 4 - inkStart};
+    }
+    return image;
+}
+
+// How far the ink profiles of a face's picture and Qt's differ, a few columns either side of
+// hole (from the first ink) left out of both: there a face draws its own digits.
+double LineDifference(const QImage& drawn, const QImage& qt, std::pair<int, int> hole)
+{
+    QVector<int> a = InkProfile(qt), b = InkProfile(drawn);
+    for (QVector<int>* profile : {&a, &b})
+        for (int x = std::max(0, hole.first - 3); hole.first >= 0 && x <= hole.second + 3; ++x)
+            if (x < profile->size()) (*profile)[x] = 0;
+    return ProfileDifference(a, b);
+}
+
+// A Hebrew prefix and suffix stand, with their spaces, where the whole line puts them in the
+// face's direction; a text that joins is shaped and ordered as Qt draws it. Both directions, in
+// every face: runs are text beside the machine.
+void RightToLeftLinesAsQt(Face& face)
+{
+    const QString prefix = QStringLiteral("מחיר: "), suffix = QStringLiteral(" ש״ח");
+    const QString texts[] = {QStringLiteral("مرحبا بالعالم"), QStringLiteral("NASDAQ مؤشر 42")};
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        if (direction == Qt::RightToLeft) face.alignLeftMirrored();
+        face.set("prefix", prefix);
+        face.set("suffix", suffix);
+        face.settle(direction == Qt::LeftToRight ? 42 : 24);
+        std::pair<int, int> hole;
+        const QImage line = QtLine(face.get("text").toString(), {int(prefix.size()), 2}, hole);
+        EXPECT_LT(LineDifference(face.grab(), line, hole), 0.2) << "prefix, number, suffix";
+        face.set("prefix", QString());
+        face.set("suffix", QString());
+        face.set("animated", false);
+        for (const QString& text : texts) {
+            SCOPED_TRACE(text.toStdString());
+            face.set("text", text);
+            face.deliverFrame();
+            EXPECT_LT(LineDifference(face.grab(), QtLine(text, {0, 0}, hole), hole), 0.2);
+        }
+    }
+}
+
 // A new value mid-roll starts from the picture on screen: no jump at the moment it comes.
 void InterruptionContinuesFromThePicture(Face& face)
 {
@@ -1177,6 +1254,7 @@ const Row Rows[] = {
     {"WidthFollowsTheRoll", WidthFollowsTheRoll},
     {"DigitsShareOneWidth", DigitsShareOneWidth},
     {"MirroredLeftAlignmentIsRight", MirroredLeftAlignmentIsRight},
+    {"RightToLeftLinesAsQt", RightToLeftLinesAsQt},
     {"InterruptionContinuesFromThePicture", InterruptionContinuesFromThePicture},
     {"ChangesMidRollContinueFromThePicture", [](Face& f) { ContinuesFromThePicture(f, false); }},
     {"ChangesMidSpringContinueFromThePicture",

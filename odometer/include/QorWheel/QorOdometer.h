@@ -150,7 +150,8 @@ public:
     int decimals() const;
     /// \see decimals()
     void setDecimals(int decimals);
-    /// Text before the number, such as a currency sign. Default empty.
+    /// Text before the number, such as a currency sign. Default empty. A right-to-left prefix or
+    /// suffix stands, with its spaces, where QLabel shows the same line.
     QString prefix() const;
     /// \see prefix()
     void setPrefix(const QString& prefix);
@@ -351,7 +352,8 @@ public Q_SLOTS:
     /// the shorter way round the list; Up and Down: always that way), a character not on the
     /// list fades in and out, and places come and go as a number's leading digits do. The
     /// format applies to the value alone, and counting to numbers alone; setValue() shows the
-    /// value again. \see text()
+    /// value again. A text that joins or reads right to left (Arabic, Hebrew) is drawn whole, as
+    /// QPainter::drawText draws it, and fades into the next one. \see text()
     void setText(const QString& text);
 
 Q_SIGNALS:

@@ -37,6 +37,10 @@ public:
         qreal devicePixelRatio = 1; ///< Pixels of the image per logical pixel.
         QorRolling::Face face = QorRolling::Flat; ///< The pieces besides the glyphs.
         QColor segmentOffColor; ///< QorRolling::UnlitRole; invalid: a faint color.
+        /// The view's layout direction: how a line reads (a shaped run, and the prefix, the
+        /// number and the suffix in their bidi order) where its first strong character does not
+        /// say, as for QLabel.
+        Qt::LayoutDirection direction = Qt::LeftToRight;
         /// Every field equal.
         bool operator==(const Look& other) const;
     };
@@ -76,6 +80,13 @@ public:
     const Glyph& glyph(char32_t c, QorRolling::ColorRole role) const;
     /// The prefix or suffix text as one shaped run; null where it is not in the atlas.
     const Glyph* run(QStringView text) const;
+    /// The longest run in the atlas that columns spell from first, each column of the run's kind;
+    /// length is set to its count of columns. Null where none does.
+    const Glyph* runAt(const QVector<QorRollColumn>& columns, qsizetype first,
+                       qsizetype& length) const;
+    /// Left to right, where a line of the whole number shows the prefix (0), the number (1) and
+    /// the suffix (2): their bidi order, as QLabel shows the line.
+    const std::array<quint8, 3>& partOrder() const { return m_order; }
     /// A strip of black one line high and wider than any character's place, for the faces that
     /// darken what lies under them: graded as a drum's shadow for QorRolling::Drum, even
     /// otherwise.
@@ -107,13 +118,21 @@ private:
     QString m_symbols;    // a text's
     QorRolling::Notation m_notation = QorRolling::Standard; // its units are drawn
     QStringList m_compactUnits;
+    QStringList m_shapedTexts;
     QImage m_image;
     qreal m_lineHeight = 0;
     int m_cellHeight = 0;
     qreal m_digitAdvance = 0;
     std::array<char32_t, 10> m_digits{};
     QHash<quint32, Glyph> m_glyphs; // by code point, with the role in the top bits
-    QHash<QString, Glyph> m_runs;
+    struct Run
+    {
+        QorRollColumn::Run kind;
+        QString text;
+        Glyph glyph;
+    };
+    QVector<Run> m_runs;
+    std::array<quint8, 3> m_order{0, 1, 2};
     Glyph m_none;
     Glyph m_shade;
     Glyph m_shadeLevels;

@@ -61,6 +61,9 @@ struct QORWHEELROLL_EXPORT QorNumberFormat
     /// of a reel each); a larger number keeps the last unit. See isUnitList().
     QStringList compactUnits = {QStringLiteral("K"), QStringLiteral("M"), QStringLiteral("B"),
                                 QStringLiteral("T")};
+    /// Texts that a face draws whole, as shaped runs (those that QorRoll::isShaped() finds): a
+    /// text's on screen and its target. The roll model ignores them; the glyph atlas draws them.
+    QStringList shapedTexts;
 
     /// Whether format is a time format that a QorNumberFormat can show (empty is not): fields as
     /// described at timeFormat, optionally followed by an AM/PM marker ("AP", "A", "ap" or "a",
@@ -120,13 +123,17 @@ struct QORWHEELROLL_EXPORT QorRollColumn
     qreal opacity = 1;     ///< 0..1.
     bool fraction = false; ///< One of the decimals (drawn in the fraction colour).
     bool affix = false; ///< Of the prefix or suffix: text that is shaped as a whole, never rolled.
+    /// The text that is shaped as a whole that the column is a character of: its columns make one
+    /// place that shows the run as a line of text shows it, never rolled.
+    enum Run : quint8 { NoRun, PrefixRun, SuffixRun, TextRun };
+    Run run = NoRun;
 
     /// Every field equal.
     friend bool operator==(const QorRollColumn& a, const QorRollColumn& b)
     {
         return a.glyph == b.glyph && a.incoming == b.incoming && a.roll == b.roll &&
                a.width == b.width && a.opacity == b.opacity && a.fraction == b.fraction &&
-               a.affix == b.affix;
+               a.affix == b.affix && a.run == b.run;
     }
     /// Any field different.
     friend bool operator!=(const QorRollColumn& a, const QorRollColumn& b) { return !(a == b); }
@@ -141,7 +148,9 @@ struct QORWHEELROLL_EXPORT QorRollColumn
 /// list fades in and out, and never rolls. Places that the new text has and the old one lacks
 /// come in (and the others leave) as a number's leading places do. Auto rolls the shorter way
 /// round the list; a text roll never counts. A roll between a number and a text, or between two
-/// lists, fades the old characters out as the new ones come in.
+/// lists, fades the old characters out as the new ones come in. A text that isShaped() (Arabic,
+/// Hebrew, a text that mixes them with Latin) is one run: it fades out as a whole while the next
+/// text comes in.
 class QORWHEELROLL_EXPORT QorRoll
 {
 public:
@@ -209,6 +218,11 @@ public:
     /// A new text roll to text that starts from frame(now, stagger) of this one.
     QorRoll rollToText(const QString& text, const QString& characters, const Progress& now,
                        const Stagger& stagger, const Options& options) const;
+    /// Whether text is shown as a whole rather than rolled symbol by symbol: a text with a
+    /// character of a script that joins, a combining mark or a character that bidi reorders.
+    /// Such a text is one run that fades as a whole, drawn as QPainter::drawText draws it in the
+    /// direction of its first strong character (QLabel's and Text's reading of a plain text).
+    static bool isShaped(const QString& text);
     /// Whether this is a text roll.
     bool isText() const;
     /// The list a text roll rolls along; empty for a number.
