@@ -224,7 +224,8 @@ int fourteenOf(char32_t c)
         {U'+', 0x12C0}, {U'*', 0x3FC0}, {U'/', 0x0C00}, {U'\\', 0x2100}, {U'=', 0x00C8},
         {U'<', 0x2400}, {U'>', 0x0900}, {U'(', 0x2400}, {U')', 0x0900},  {U'[', 0x0039},
         {U']', 0x000F}, {U'$', 0x12ED}, {U'%', 0x0C24}, {U'\'', 0x0200}, {U'"', 0x0202},
-        {U'?', 0x1083}, {U'|', 0x1200}, {U'#', 0x12CE}, {U'&', 0x2359}, {U'\u2019', 0x0200}};
+        {U'?', 0x1083}, {U'|', 0x1200}, {U'#', 0x12CE}, {U'&', 0x2359}, {U'\u2019', 0x0200},
+        {U'\u20AC', 0x00F9}, {U'\u00A3', 0x0078}};
     const char32_t upper = QChar::toUpper(c);
     if (upper >= U'A' && upper <= U'Z') return Letters[upper - U'A'];
     for (const Symbol& symbol : Symbols)

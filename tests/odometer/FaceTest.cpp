@@ -321,7 +321,8 @@ TEST(SegmentFace, ShowsWhatSevenCannotOnFourteen)
         {"h:mm AP", "h:mm AP", true, 'P', "a b e f g g2"},
         // A letter with an accent shows as its base letter, a symbol of neither as nothing.
         {"\u00DCV", "", true, QChar(0x00DC), "b c d e f"},
-        {"V\u20AC", "", true, QChar(0x20AC), ""},
+        {"V\u20AC\u00B6", "", true, QChar(0x20AC), "a d e f g g2"},
+        {"V\u20AC\u00B6", "", true, QChar(0x00B6), ""},
     };
     for (qreal ratio : {1.0, 2.0}) {
         for (const Case& c : cases) {
