@@ -146,11 +146,16 @@ void segments(const Place& place, Quads& quads)
                              place.lineTop - piece.cell.y());
         quads.copy(place, piece.ink, offset, {stretch, 1}, opacity, role);
     };
-    if (!dotsOnly(place.glyph, atlas) || !dotsOnly(place.incoming, atlas))
-        draw(atlas.unlitSegments(), scaleX, QorRolling::UnlitRole, place.opacity);
+    // A space is a gap and a point or a colon dots alone: neither lies over a cell of bars, which
+    // fades in or out where the other symbol has one.
+    const auto cell = [&](char32_t c) { return !QChar::isSpace(c) && !dotsOnly(c, atlas); };
+    const qreal rolled = std::min<qreal>(std::abs(place.roll), 1);
+    const bool was = cell(place.glyph), will = cell(place.incoming);
+    const qreal unlit = was == will ? (was ? 1 : 0) : (will ? rolled : 1 - rolled);
+    draw(atlas.unlitSegments(), scaleX, QorRolling::UnlitRole, place.opacity * unlit);
     const int changed = from ^ to;
     const int count = std::popcount(unsigned(changed));
-    const qreal along = std::min<qreal>(std::abs(place.roll), 1) * count;
+    const qreal along = rolled * count;
     int turn = 0;
     for (int index = 0; index < Pieces; ++index) {
         const int bit = 1 << index;
@@ -403,7 +408,7 @@ QPainterPath segmentPath(int index, const QRectF& box, qreal thick, bool fourtee
         return stroker.createStroke(line).intersected(inside);
     };
     // A dot of a point or a colon, at y.
-    const qreal radius = std::max<qreal>(1, thick * 0.75);
+    const qreal radius = std::max<qreal>(1, thick * 0.9);
     const auto dot = [&](qreal y) {
         QPainterPath path;
         path.addEllipse(QPointF(centre, y), radius, radius);

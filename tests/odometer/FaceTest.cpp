@@ -251,8 +251,9 @@ TEST(SegmentFace, ChangesTheSegmentsThatDifferOneByOne)
         // Letters that segments can show: A (a b c e f g) to b (c d e f g).
         {'A', 'b', 0.5, "b0.5 c e f g"},
         {'c', 'C', 0, "d e g"},
-        // A point is a dot of its own, with no bars around it.
+        // A point is a dot of its own, with no bars around it, and a space is a gap.
         {'.', '.', 0, "point"},
+        {' ', ' ', 0, ""},
     };
     QorNumberFormat letters = usFormat();
     letters.suffix = QStringLiteral("AbcC");
@@ -277,7 +278,7 @@ TEST(SegmentFace, ChangesTheSegmentsThatDifferOneByOne)
             }
             EXPECT_EQ(lit.join(QLatin1Char(' ')).toStdString(), c.lit)
                 << c.from.toLatin1() << " to " << c.to.toLatin1() << " at " << c.roll;
-            EXPECT_EQ(unlit, c.from == QLatin1Char('.') ? 0 : 1);
+            EXPECT_EQ(unlit, QStringLiteral(". ").contains(c.from) ? 0 : 1);
         }
     }
 }
