@@ -444,10 +444,7 @@ void forEachPlace(const QVector<QorRollColumn>& columns, const QorGlyphAtlas& at
 
 int devicePixel(qreal x, qreal dpr)
 {
-    // Sums of advances carry rounding noise: snapped to a fine grid first, an edge that lies on a
-    // half pixel rounds the same way whatever was summed before it.
-    constexpr qreal Grid = 1024;
-    return int(std::lround(std::round(x * dpr * Grid) / Grid));
+    return int(std::lround(x * dpr));
 }
 
 } // namespace
