@@ -1,5 +1,7 @@
 #include "QorRollFaces.h"
 
+#include <QtGui/QPainterPathStroker>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -16,9 +18,8 @@ constexpr qreal Pi = 3.14159265358979323846;
 constexpr qreal DrumPitch = Pi / 2;
 // How dark the drum's shadow is at the window's edges.
 constexpr qreal DrumShade = 0.55;
-// How dark a falling leaf turns when it stands edge-on, and the gap between the leaves.
+// How dark a falling leaf turns when it stands edge-on.
 constexpr qreal LeafShade = 0.6;
-constexpr qreal HingeShade = 0.35;
 
 // The drum's radius, in device pixels, that makes a symbol at the window's centre a line high.
 qreal drumRadius(int cellHeight)
@@ -63,84 +64,187 @@ void drum(const Place& place, Quads& quads)
     quads.shade(place, place.lineTop, place.lineTop + quads.atlas.cellHeight(), place.opacity);
 }
 
-// glyph's ink in its cell's rows first..last (from the cell's top), at the line's top; scaled,
-// then moved by offset, where it folds.
-void flapPart(const Place& place, Quads& quads, const Glyph& glyph, int first, int last,
-              QPointF scale = {1, 1}, QPointF offset = {})
+// A place cut to its card's rows first..last (from the cell's top): the card is the place less
+// a margin each side, so that neighbours' cards part as their halves do.
+Place cardPart(const Place& place, int margin, int first, int last)
 {
-    QRect rows = glyph.cell;
-    rows.setTop(glyph.cell.top() + first);
-    rows.setBottom(glyph.cell.top() + last - 1);
-    offset +=
-        QPointF(quads.cellLeft(place, glyph) - glyph.cell.x(), place.lineTop - glyph.cell.y());
-    quads.copy(place, glyph.ink & rows, offset, scale, place.opacity, place.role);
+    Place part = place;
+    // Columns and rows in order or none: a rectangle turned over would be read the right way.
+    const QRect card(place.pixels.left() + margin, place.pixels.top(),
+                     std::max(0, place.pixels.width() - 2 * margin), place.pixels.height());
+    part.pixels = card & QRect(card.left(), place.lineTop + first, card.width(),
+                               std::max(0, last - first));
+    return part;
 }
 
-// The top half of the old symbol falls about the hinge: its front, squeezed by the cosine of
-// its turn, covers the new top half; past upright, its back shows the new bottom half, landing
-// over the old one, shaded as it stands edge-on. What a leaf covers is cut away, never drawn
-// under it.
+// A half card that lies still, with its part of glyph.
+void stillHalf(const Place& part, Quads& quads, const Glyph& glyph)
+{
+    quads.card(part);
+    quads.glyph(part, glyph, part.lineTop, part.opacity);
+}
+
+// A leaf folded about the hinge (rows from the cell's top): the row y of glyph's cell lands at
+// hinge + (y - hinge) · fold, on a card of its own, shaded as it stands edge-on.
+void leaf(const Place& part, Quads& quads, const Glyph& glyph, qreal hinge, qreal fold)
+{
+    quads.card(part);
+    const QPointF offset(quads.cellLeft(part, glyph) - glyph.cell.x(),
+                         part.lineTop + hinge - (glyph.cell.y() + hinge) * fold);
+    quads.copy(part, glyph.ink, offset, {1, fold}, part.opacity, part.role);
+    quads.shade(part, part.pixels.top(), part.pixels.bottom() + 1,
+                part.opacity * LeafShade * (1 - fold));
+}
+
+// Each symbol is printed on two half cards parted by the hinge's gap. The top half of the old
+// symbol falls about the hinge: its front, squeezed by the cosine of its turn, covers the new top
+// half; past upright, its back shows the new bottom half, landing over the old one. Leaves are
+// opaque, and what a leaf covers is cut away, never drawn under it.
 void splitFlap(const Place& place, Quads& quads)
 {
     const int cellHeight = quads.atlas.cellHeight();
-    const int hingeRow = cellHeight / 2;
+    const int gap = std::max(1, int(std::lround(quads.dpr)));
+    const int top = (cellHeight - gap) / 2; // the top half's rows end here
+    const int bottom = top + gap;           // and the bottom half's start here
+    const qreal hinge = (top + bottom) / 2.0;
     const Glyph& old = quads.atlas.glyph(place.glyph, place.role);
     const Glyph& next = quads.atlas.glyph(place.incoming, place.role);
+    const auto part = [&](int first, int last) { return cardPart(place, gap, first, last); };
     if (place.roll == 0) {
-        quads.glyph(place, old, place.lineTop, place.opacity);
-    } else {
-        const qreal turn = std::cos(Pi * std::min<qreal>(std::abs(place.roll), 1));
-        const bool falling = turn > 0; // the old top half's front still shows
-        const qreal fold = std::abs(turn);
-        // The leaf's free edge, in cell rows: the leaf spans edge..hinge, or hinge..edge.
-        const int edge = int(std::lround(falling ? hingeRow * (1 - fold)
-                                                 : hingeRow + (cellHeight - hingeRow) * fold));
-        flapPart(place, quads, next, 0, falling ? edge : hingeRow);
-        flapPart(place, quads, old, falling ? hingeRow : edge, cellHeight);
-        // A row of the leaf lands at hinge + (where it stands unfolded - hinge) · fold.
-        const Glyph& leaf = falling ? old : next;
-        const qreal unfolded = place.lineTop - leaf.cell.y();
-        const qreal hinge = place.lineTop + hingeRow;
-        flapPart(place, quads, leaf, falling ? 0 : hingeRow, falling ? hingeRow : cellHeight,
-                 {1, fold}, {0, (hinge - unfolded) * (1 - fold)});
-        quads.shade(place, place.lineTop + std::min(edge, hingeRow),
-                    place.lineTop + std::max(edge, hingeRow),
-                    place.opacity * LeafShade * (1 - fold));
+        stillHalf(part(0, top), quads, old);
+        stillHalf(part(bottom, cellHeight), quads, old);
+        return;
     }
-    const int gap = std::max(1, int(std::lround(quads.dpr)));
-    const int hinge = place.lineTop + hingeRow;
-    quads.shade(place, hinge - gap / 2, hinge - gap / 2 + gap, place.opacity * HingeShade);
+    const qreal turn = std::cos(Pi * std::min<qreal>(std::abs(place.roll), 1));
+    const qreal fold = std::abs(turn);
+    if (turn > 0) { // the old top half's front still shows
+        const int edge = std::min(top, int(std::lround(hinge * (1 - fold))));
+        stillHalf(part(0, edge), quads, next);
+        stillHalf(part(bottom, cellHeight), quads, old);
+        leaf(part(edge, top), quads, old, hinge, fold);
+    } else {
+        const int edge = std::max(bottom, int(std::lround(hinge + (cellHeight - hinge) * fold)));
+        stillHalf(part(0, top), quads, next);
+        stillHalf(part(edge, cellHeight), quads, old);
+        leaf(part(bottom, edge), quads, next, hinge, fold);
+    }
 }
 
-// Each segment that differs between the old symbol and the new changes in its own slice of the
-// roll, a to g; the unlit segments lie under the lit ones.
+// Each piece that differs between the old symbol and the new changes in its own slice of the
+// roll, in the order of the pieces; the unlit bars lie under the lit ones. A symbol that no piece
+// shows is dark: a segment display draws nothing but segments.
 void segments(const Place& place, Quads& quads)
 {
-    const int from = segmentsOf(place.glyph, quads.atlas);
-    const int to = segmentsOf(place.incoming, quads.atlas);
-    if (from < 0 || to < 0) return flat(place, quads);
     const QorGlyphAtlas& atlas = quads.atlas;
-    // A sign or a letter stretches the digit's segments to its own advance.
+    const int from = std::max(0, segmentsOf(place.glyph, atlas));
+    const int to = std::max(0, segmentsOf(place.incoming, atlas));
+    // A sign stretches the digit's bars to its own advance; dots keep their size.
     const qreal scaleX = atlas.placeAdvance(place.glyph) / atlas.digitAdvance();
-    const auto draw = [&](const Glyph& segment, QorRolling::ColorRole role, qreal opacity) {
-        const QPointF offset(quads.cellLeft(place, segment, scaleX) - segment.cell.x() * scaleX,
-                             place.lineTop - segment.cell.y());
-        quads.copy(place, segment.ink, offset, {scaleX, 1}, opacity, role);
+    const auto draw = [&](const Glyph& piece, qreal stretch, QorRolling::ColorRole role,
+                          qreal opacity) {
+        const QPointF offset(quads.cellLeft(place, piece, stretch) - piece.cell.x() * stretch,
+                             place.lineTop - piece.cell.y());
+        quads.copy(place, piece.ink, offset, {stretch, 1}, opacity, role);
     };
-    draw(atlas.unlitSegments(), QorRolling::UnlitRole, place.opacity);
+    // A space is a gap and a point or a colon dots alone: neither lies over a cell of bars, which
+    // fades in or out where the other symbol has one.
+    const auto cell = [&](char32_t c) { return !QChar::isSpace(c) && !dotsOnly(c, atlas); };
+    const qreal rolled = std::min<qreal>(std::abs(place.roll), 1);
+    const bool was = cell(place.glyph), will = cell(place.incoming);
+    const qreal unlit = was == will ? (was ? 1 : 0) : (will ? rolled : 1 - rolled);
+    draw(atlas.unlitSegments(), scaleX, QorRolling::UnlitRole, place.opacity * unlit);
     const int changed = from ^ to;
     const int count = std::popcount(unsigned(changed));
-    const qreal along = std::min<qreal>(std::abs(place.roll), 1) * count;
+    const qreal along = rolled * count;
     int turn = 0;
-    for (int index = 0; index < 7; ++index) {
+    for (int index = 0; index < Pieces; ++index) {
         const int bit = 1 << index;
         qreal lit = (from & bit) ? 1 : 0;
         if (changed & bit) {
             const qreal done = std::clamp<qreal>(along - turn++, 0, 1);
             lit = (to & bit) ? done : 1 - done;
         }
-        draw(atlas.segment(index, place.role), place.role, place.opacity * lit);
+        draw(atlas.segment(index, place.role), index < Bars ? scaleX : 1, place.role,
+             place.opacity * lit);
     }
+}
+
+// The pieces of a symbol that only dots show, 0 for none.
+int dotsOf(char32_t c)
+{
+    switch (c) {
+    case U'.':
+        return Point;
+    case U',':
+        return Point | Tail;
+    case U':':
+        return Colon;
+    default:
+        return 0;
+    }
+}
+
+// The segments that show c on seven, a..g in bits 0..6; -1 where seven cannot show it.
+int sevenOf(char32_t c, const QorGlyphAtlas& atlas)
+{
+    static constexpr int Digits[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    struct Letter
+    {
+        char32_t c;
+        int segments;
+    };
+    static constexpr Letter Letters[] = {
+        {U'A', 0x77}, {U'b', 0x7C},      {U'C', 0x39}, {U'c', 0x58}, {U'd', 0x5E}, {U'E', 0x79},
+        {U'F', 0x71}, {U'G', 0x3D},      {U'H', 0x76}, {U'h', 0x74}, {U'I', 0x06}, {U'J', 0x1E},
+        {U'L', 0x38}, {U'n', 0x54},      {U'o', 0x5C}, {U'O', 0x3F}, {U'P', 0x73}, {U'q', 0x67},
+        {U'r', 0x50}, {U'S', 0x6D},      {U't', 0x78}, {U'U', 0x3E}, {U'u', 0x1C}, {U'y', 0x6E},
+        {U'-', 0x40}, {U'\u2212', 0x40}, {U'_', 0x08}, {U' ', 0x00}, {U'\u00B0', 0x63}};
+    if (const int digit = atlas.digitValue(c); digit >= 0) return Digits[digit];
+    const auto find = [](char32_t wanted) {
+        for (const Letter& letter : Letters)
+            if (letter.c == wanted) return letter.segments;
+        return -1;
+    };
+    if (const int exact = find(c); exact >= 0) return exact;
+    // The other case where segments show only one: "a" as "A", "B" as "b".
+    const int upper = find(QChar::toUpper(c));
+    return upper >= 0 ? upper : find(QChar::toLower(c));
+}
+
+// The segments that show c on fourteen, as an upper-case letter; -1 where fourteen cannot.
+int fourteenOf(char32_t c)
+{
+    // a..f 0-5, the middle's halves 6-7, then the inner bars: the upper left diagonal, upper
+    // centre, upper right diagonal, lower left diagonal, lower centre and lower right diagonal.
+    static constexpr int Letters[26] = {
+        0x00F7, 0x128F, 0x0039, 0x120F, 0x0079, 0x0071, 0x00BD, 0x00F6, 0x1209, // A-I
+        0x001E, 0x2470, 0x0038, 0x0536, 0x2136, 0x003F, 0x00F3, 0x203F, 0x20F3, // J-R
+        0x00ED, 0x1201, 0x003E, 0x0C30, 0x2836, 0x2D00, 0x1500, 0x0C09};        // S-Z
+    struct Symbol
+    {
+        char32_t c;
+        int segments;
+    };
+    static constexpr Symbol Symbols[] = {
+        {U'+', 0x12C0}, {U'*', 0x3FC0}, {U'/', 0x0C00}, {U'\\', 0x2100}, {U'=', 0x00C8},
+        {U'<', 0x2400}, {U'>', 0x0900}, {U'(', 0x2400}, {U')', 0x0900},  {U'[', 0x0039},
+        {U']', 0x000F}, {U'$', 0x12ED}, {U'%', 0x0C24}, {U'\'', 0x0200}, {U'"', 0x0202},
+        {U'?', 0x1083}, {U'|', 0x1200}, {U'#', 0x12CE}, {U'&', 0x2359}, {U'\u2019', 0x0200},
+        {U'\u20AC', 0x00F9}, {U'\u00A3', 0x0078}};
+    const char32_t upper = QChar::toUpper(c);
+    if (upper >= U'A' && upper <= U'Z') return Letters[upper - U'A'];
+    for (const Symbol& symbol : Symbols)
+        if (symbol.c == c) return symbol.segments;
+    // An accented letter as its base letter.
+    const QString decomposed = QChar::decomposition(c);
+    const char32_t base = decomposed.isEmpty() ? c : decomposed.toUcs4().value(0);
+    return base != c ? fourteenOf(base) : -1;
+}
+
+// Seven segments' middle bar as fourteen's two halves.
+int widened(int seven)
+{
+    return seven >= 0 && (seven & 0x40) ? seven | 0x80 : seven;
 }
 
 } // namespace
@@ -188,29 +292,41 @@ void Quads::glyph(const Place& place, const Glyph& glyph, int top, qreal opacity
 
 void Quads::shade(const Place& place, int top, int bottom, qreal opacity)
 {
-    const Glyph& strip = atlas.shade();
-    if (strip.ink.isEmpty() || bottom <= top) return;
+    strip(place, atlas.shade(), top, bottom, opacity, QorRolling::ShadeRole);
+}
+
+void Quads::card(const Place& place)
+{
+    strip(place, atlas.card(), place.pixels.top(), place.pixels.bottom() + 1, place.opacity,
+          QorRolling::CardRole);
+}
+
+void Quads::strip(const Place& place, const Glyph& strip, int top, int bottom, qreal opacity,
+                  QorRolling::ColorRole role)
+{
+    if (strip.ink.isEmpty() || bottom <= top || place.pixels.isEmpty()) return;
     // Copied at its size from the strip's top left, which a painter does fastest: a drum's shadow
-    // always spans the line, and the other faces' strip is even.
+    // always spans the line, and the other faces' strips are even.
     QRect source = strip.ink;
     source.setSize(QSize(place.pixels.width(), bottom - top).boundedTo(strip.ink.size()));
     const QPointF scale(place.pixels.width() / qreal(source.width()),
                         (bottom - top) / qreal(source.height()));
     const QPointF offset(place.pixels.left() - source.left() * scale.x(),
                          top - source.top() * scale.y());
-    copy(place, source, offset, scale, opacity, QorRolling::ShadeRole);
+    copy(place, source, offset, scale, opacity, role);
 }
 
 qreal Quads::cellLeft(const Place& place, const Glyph& glyph, qreal scaleX) const
 {
-    if (scaleX == 1) return int(std::lround(place.centre - glyph.advance * dpr / 2)) - glyph.pad;
-    return place.centre - (glyph.advance * dpr / 2 + glyph.pad) * scaleX;
+    // The advance starts on a whole pixel, so that a place that slides moves its picture whole.
+    return int(std::lround(place.centre - glyph.advance * dpr * scaleX / 2)) - glyph.pad * scaleX;
 }
 
 void layOut(const Place& place, Quads& quads)
 {
     if (place.run) {
-        // A prefix or suffix is a label beside the machine: still, in every face.
+        // A prefix or suffix is a label beside the machine: still, in every face but segments,
+        // whose atlas holds no runs.
         quads.glyph(place, *place.run, place.lineTop, place.opacity);
         return;
     }
@@ -229,35 +345,32 @@ void layOut(const Place& place, Quads& quads)
 
 int segmentsOf(char32_t c, const QorGlyphAtlas& atlas)
 {
-    // a..g in bits 0..6, as a seven-segment display lights them.
-    static constexpr int Digits[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    struct Letter
-    {
-        char32_t c;
-        int segments;
-    };
-    static constexpr Letter Letters[] = {
-        {U'A', 0x77}, {U'b', 0x7C},      {U'C', 0x39}, {U'c', 0x58}, {U'd', 0x5E}, {U'E', 0x79},
-        {U'F', 0x71}, {U'G', 0x3D},      {U'H', 0x76}, {U'h', 0x74}, {U'I', 0x06}, {U'J', 0x1E},
-        {U'L', 0x38}, {U'n', 0x54},      {U'o', 0x5C}, {U'O', 0x3F}, {U'P', 0x73}, {U'q', 0x67},
-        {U'r', 0x50}, {U'S', 0x6D},      {U't', 0x78}, {U'U', 0x3E}, {U'u', 0x1C}, {U'y', 0x6E},
-        {U'-', 0x40}, {U'\u2212', 0x40}, {U'_', 0x08}, {U' ', 0x00}};
-    if (const int digit = atlas.digitValue(c); digit >= 0) return Digits[digit];
-    const auto find = [](char32_t wanted) {
-        for (const Letter& letter : Letters)
-            if (letter.c == wanted) return letter.segments;
-        return -1;
-    };
-    if (const int exact = find(c); exact >= 0) return exact;
-    // The other case where segments show only one: "a" as "A", "B" as "b".
-    const int upper = find(QChar::toUpper(c));
-    return upper >= 0 ? upper : find(QChar::toLower(c));
+    if (const int dots = dotsOf(c)) return dots;
+    if (QChar::isSpace(c)) return 0;
+    const int seven = sevenOf(c, atlas);
+    if (!atlas.fourteenSegments()) return seven;
+    // Digits and signs keep their shapes; letters take fourteen's, which read better.
+    if (seven >= 0 && (atlas.digitValue(c) >= 0 || !QChar::isLetter(c))) return widened(seven);
+    const int fourteen = fourteenOf(c);
+    return fourteen >= 0 ? fourteen : widened(seven);
 }
 
-QPainterPath segmentPath(int index, const QRectF& box, qreal thick)
+bool needsFourteen(char32_t c, const QorGlyphAtlas& atlas)
+{
+    return !dotsOf(c) && !QChar::isSpace(c) && sevenOf(c, atlas) < 0 && fourteenOf(c) >= 0;
+}
+
+bool dotsOnly(char32_t c, const QorGlyphAtlas& atlas)
+{
+    const int pieces = segmentsOf(c, atlas);
+    return pieces > 0 && (pieces & ((1 << Bars) - 1)) == 0;
+}
+
+QPainterPath segmentPath(int index, const QRectF& box, qreal thick, bool fourteen)
 {
     const qreal half = thick / 2, gap = std::max<qreal>(0.5, thick / 8);
     const qreal middle = std::round(box.center().y() * 2) / 2;
+    const qreal centre = std::round(box.center().x() * 2) / 2;
     // A bar with pointed ends from a to b, across or down.
     const auto bar = [&](QPointF a, QPointF b) {
         QPainterPath path;
@@ -281,6 +394,27 @@ QPainterPath segmentPath(int index, const QRectF& box, qreal thick)
     };
     const qreal left = box.left() + half, right = box.right() - half;
     const qreal top = box.top() + half, bottom = box.bottom() - half;
+    // A diagonal from corner to corner of the space that the bars around it leave, cut square
+    // to that space.
+    const auto diagonal = [&](QPointF a, QPointF b) {
+        const QRectF room = QRectF(a, b).normalized().adjusted(gap, gap, -gap, -gap);
+        QPainterPath line(a);
+        line.lineTo(b);
+        QPainterPathStroker stroker;
+        stroker.setWidth(thick);
+        stroker.setCapStyle(Qt::FlatCap);
+        QPainterPath inside;
+        inside.addRect(room);
+        return stroker.createStroke(line).intersected(inside);
+    };
+    // A dot of a point or a colon, at y.
+    const qreal radius = std::max<qreal>(1, thick * 0.9);
+    const auto dot = [&](qreal y) {
+        QPainterPath path;
+        path.addEllipse(QPointF(centre, y), radius, radius);
+        return path;
+    };
+    const qreal inner = half + gap; // from a bar's centre line to the room beside it
     switch (index) {
     case 0:
         return bar({left + gap, top}, {right - gap, top});
@@ -294,8 +428,43 @@ QPainterPath segmentPath(int index, const QRectF& box, qreal thick)
         return bar({left, middle + gap}, {left, bottom - gap});
     case 5:
         return bar({left, top + gap}, {left, middle - gap});
+    case 6:
+        return bar({left + gap, middle}, {(fourteen ? centre : right) - gap, middle});
     default:
-        return bar({left + gap, middle}, {right - gap, middle});
+        break;
+    }
+    if (index < Bars && !fourteen) return {};
+    switch (index) {
+    case 7:
+        return bar({centre + gap, middle}, {right - gap, middle});
+    case 8:
+        return diagonal({left + inner, top + inner}, {centre - inner, middle - inner});
+    case 9:
+        return bar({centre, top + inner}, {centre, middle - inner});
+    case 10:
+        return diagonal({right - inner, top + inner}, {centre + inner, middle - inner});
+    case 11:
+        return diagonal({left + inner, bottom - inner}, {centre - inner, middle + inner});
+    case 12:
+        return bar({centre, middle + inner}, {centre, bottom - inner});
+    case 13:
+        return diagonal({right - inner, bottom - inner}, {centre + inner, middle + inner});
+    case 14:
+        return dot(box.bottom() - radius);
+    case 15:
+        return dot(middle - (middle - top) * 0.5) + dot(middle + (bottom - middle) * 0.5);
+    case 16: {
+        // A comma's tail, from under the point down and to the left.
+        QPainterPath tail;
+        const qreal y = box.bottom() - radius * 0.5;
+        tail.moveTo(centre + radius * 0.2, y);
+        tail.lineTo(centre + radius, y);
+        tail.lineTo(centre - radius * 0.6, y + radius * 3);
+        tail.closeSubpath();
+        return tail;
+    }
+    default:
+        return {};
     }
 }
 

@@ -36,6 +36,8 @@ public:
     void glyph(const Place& place, const QorGlyphAtlas::Glyph& glyph, int top, qreal opacity);
     // The atlas's shade strip stretched over the place's rows top..bottom (device pixels).
     void shade(const Place& place, int top, int bottom, qreal opacity);
+    // The atlas's card over all of the place's pixels, at the place's opacity.
+    void card(const Place& place);
     // The left of glyph's cell when its advance, scaled by scaleX, is centred on the place.
     qreal cellLeft(const Place& place, const QorGlyphAtlas::Glyph& glyph, qreal scaleX = 1) const;
 
@@ -43,16 +45,31 @@ public:
     const qreal dpr;
 
 private:
+    void strip(const Place& place, const QorGlyphAtlas::Glyph& strip, int top, int bottom,
+               qreal opacity, QorRolling::ColorRole role);
+
     QVector<QorRollQuad>& m_out;
 };
 
 // Lays one place out in the atlas's face.
 void layOut(const Place& place, Quads& quads);
 
-// The segments that show c, a..g in bits 0..6; -1 where seven segments cannot show it.
+// The pieces of a segment display: its bars (on seven segments a..g in 0..6; on fourteen the
+// middle's halves in 6..7 and the inner bars in 8..13), then the dots of a point, a colon and a
+// comma's tail.
+constexpr int Bars = 14;
+constexpr int Point = 1 << 14, Colon = 1 << 15, Tail = 1 << 16;
+constexpr int Pieces = 17;
+
+// The pieces that show c in atlas's display, a bit each; -1 where its segments cannot show it.
 int segmentsOf(char32_t c, const QorGlyphAtlas& atlas);
-// Segment index (0..6) of a digit whose segments span box, thickness thick (device pixels).
-QPainterPath segmentPath(int index, const QRectF& box, qreal thick);
+// Whether c is a symbol that seven segments cannot show and fourteen can.
+bool needsFourteen(char32_t c, const QorGlyphAtlas& atlas);
+// Whether c shows as dots alone, with no bars around them.
+bool dotsOnly(char32_t c, const QorGlyphAtlas& atlas);
+// Piece index (0..Pieces-1) of a digit whose segments span box, bars thick thick (device pixels),
+// on seven segments or fourteen; empty for a piece that the display lacks.
+QPainterPath segmentPath(int index, const QRectF& box, qreal thick, bool fourteen);
 // The drum's shadow at row y of a cell height pixels high: 0 (none) to 1 (black).
 qreal drumShadow(qreal y, int height);
 

@@ -26,6 +26,18 @@ constexpr std::size_t CacheSize = 16;
 constexpr int ShadeLevels = 256;
 // Unlit segments, where no colour is given for them: the text's colour, this faint.
 constexpr float UnlitAlpha = 0.12f;
+// A split flap's card: this light under dark text, this dark under light text, so that the text
+// reads on it and the card reads on a window of either palette.
+constexpr float LightCard = 0.86f;
+constexpr float DarkCard = 0.15f;
+
+// The card that text of colour reads on, opaque whatever the text's alpha.
+QColor cardOf(const QColor& color)
+{
+    const float luma = 0.299f * color.redF() + 0.587f * color.greenF() + 0.114f * color.blueF();
+    const float grey = luma < 0.5f ? LightCard : DarkCard;
+    return QColor::fromRgbF(grey, grey, grey);
+}
 
 quint32 keyOf(char32_t c, QorRolling::ColorRole role)
 {
@@ -245,6 +257,10 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
     Contents contents = contentsOf(format);
     layOutAffixes(format.locale.toString(0), look.font, look.direction, contents);
     m_order = contents.order;
+    // A segment display shows a prefix and a suffix in segments too, a place per character.
+    if (look.face == QorRolling::Segment)
+        contents.runs.removeIf(
+            [](const RunText& run) { return run.kind != QorRollColumn::TextRun; });
     const QFontMetricsF metrics(look.font);
     const qreal dpr = look.devicePixelRatio > 0 ? look.devicePixelRatio : 1;
     m_lineHeight = metrics.height();
@@ -304,10 +320,21 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
     const QRect shadeCell = shades ? place(widest + 2 * Gap / dpr) : QRect();
     const QRect levelsCell =
         look.face == QorRolling::SplitFlap ? place((ShadeLevels + 2 * Gap) / dpr) : QRect();
+    const QRect cardCell =
+        look.face == QorRolling::SplitFlap ? place(widest + 2 * Gap / dpr) : QRect();
     QVector<QRect> segmentCells;
     if (look.face == QorRolling::Segment)
-        for (int i = 0; i < 2 * 7 + 1; ++i)
+        for (int i = 0; i < 2 * QorRollFaces::Pieces + 1; ++i)
             segmentCells.append(place(m_digitAdvance));
+    // One letter that seven segments cannot show makes the whole display one of fourteen. The
+    // letters of a time format are its fields, which show as digits.
+    const QString units = look.face == QorRolling::Segment ? unitSymbolsOf(format) : QString();
+    for (qsizetype i = 0; look.face == QorRolling::Segment && i < contents.chars.size(); ++i) {
+        const char32_t c = contents.chars[i];
+        const bool field = c < 0x80 && QChar(c).isLetter() &&
+                           format.timeFormat.contains(QChar(c)) && !units.contains(QChar(c));
+        m_fourteen = m_fourteen || (!field && QorRollFaces::needsFourteen(c, *this));
+    }
     m_image =
         QImage(std::max(width, 1), y + m_cellHeight + Gap, QImage::Format_ARGB32_Premultiplied);
     m_image.fill(Qt::transparent);
@@ -361,6 +388,11 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
                 line[alpha] = qRgba(0, 0, 0, alpha);
         }
     }
+    if (!cardCell.isEmpty()) {
+        m_card.cell = cardCell;
+        m_card.ink = cardCell.adjusted(Gap, 0, -Gap, 0);
+        QPainter(&m_image).fillRect(m_card.ink, cardOf(look.color));
+    }
     for (const QRect& cell : std::as_const(segmentCells))
         m_segments.append({cell, inkOf(m_image, cell), m_digitAdvance, pad});
     if (!m_segments.isEmpty()) m_unlit = m_segments.takeLast();
@@ -405,13 +437,15 @@ void QorGlyphAtlas::drawSegments(QPainter& painter, const QVector<QRect>& cells,
     painter.resetTransform();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    // Seven cells of one segment each per lit colour, then one of all seven unlit.
+    // A cell of one piece each per lit colour, then one of all the bars unlit.
+    constexpr int Pieces = QorRollFaces::Pieces;
     for (int i = 0; i < cells.size(); ++i) {
-        painter.setBrush(colours[i / 7]);
-        for (int index = 0; index < 7; ++index)
-            if (i / 7 == 2 || index == i % 7)
-                painter.drawPath(
-                    QorRollFaces::segmentPath(index, box, thick).translated(cells[i].topLeft()));
+        painter.setBrush(colours[i / Pieces]);
+        const bool unlit = i / Pieces == 2;
+        for (int index = 0; index < (unlit ? QorRollFaces::Bars : Pieces); ++index)
+            if (unlit || index == i % Pieces)
+                painter.drawPath(QorRollFaces::segmentPath(index, box, thick, m_fourteen)
+                                     .translated(cells[i].topLeft()));
     }
     painter.restore();
 }
@@ -429,14 +463,18 @@ int QorGlyphAtlas::digitValue(char32_t c) const
 
 const QorGlyphAtlas::Glyph& QorGlyphAtlas::segment(int index, QorRolling::ColorRole role) const
 {
-    const int at = (role == QorRolling::FractionRole ? 7 : 0) + index;
+    constexpr int Pieces = QorRollFaces::Pieces;
+    const int at = (role == QorRolling::FractionRole ? Pieces : 0) + index;
     const bool lit = role == QorRolling::TextRole || role == QorRolling::FractionRole;
-    return lit && index >= 0 && index < 7 && at < m_segments.size() ? m_segments[at] : m_none;
+    return lit && index >= 0 && index < Pieces && at < m_segments.size() ? m_segments[at]
+                                                                           : m_none;
 }
 
 qreal QorGlyphAtlas::placeAdvance(char32_t c) const
 {
-    return isDigit(c) ? m_digitAdvance : glyph(c, QorRolling::TextRole).advance;
+    // A segment display shows a letter in a digit's cell.
+    const bool cell = isDigit(c) || (m_look.face == QorRolling::Segment && QChar::isLetter(c));
+    return cell ? m_digitAdvance : glyph(c, QorRolling::TextRole).advance;
 }
 
 const QorGlyphAtlas::Glyph& QorGlyphAtlas::glyph(char32_t c, QorRolling::ColorRole role) const
@@ -520,11 +558,15 @@ Place placeAt(const QVector<QorRollColumn>& columns, qsizetype i, const QorGlyph
 qreal advanceOf(const Place& place, const QorGlyphAtlas& atlas)
 {
     const QorRollColumn& column = *place.column;
-    if (place.run) return place.run->advance * column.width;
-    const qreal from = atlas.placeAdvance(place.glyph);
-    const qreal to = atlas.placeAdvance(place.incoming);
+    const qreal from = place.run ? place.run->advance : atlas.placeAdvance(place.glyph);
+    const qreal to = place.run ? from : atlas.placeAdvance(place.incoming);
     const qreal along = std::min<qreal>(std::abs(column.roll), 1);
-    return (from + (to - from) * along) * column.width;
+    const qreal advance = (from + (to - from) * along) * column.width;
+    if (column.width == 1 && (from == to || along == 0 || along == 1)) return advance;
+    // A place that grows or shrinks does so by whole device pixels, so that the places that
+    // follow it slide whole, never drawn anew at a fraction of a pixel.
+    const qreal dpr = atlas.look().devicePixelRatio > 0 ? atlas.look().devicePixelRatio : 1;
+    return std::round(advance * dpr) / dpr;
 }
 
 template <typename Visit>

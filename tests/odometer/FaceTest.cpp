@@ -111,9 +111,9 @@ TEST(DrumFace, SqueezesEachSymbolByTheCosineOfItsAngle)
     }
 }
 
-// 3 to 6 flips leaf by leaf through 4 and 5: the leaf that falls is the old symbol's top half,
-// squeezed by the cosine of its turn, then the new symbol's bottom half; what a leaf covers is
-// cut away, and the leaf is shaded.
+// 3 to 6 flips leaf by leaf through 4 and 5: each symbol is printed on two halves, the leaf that
+// falls is the old symbol's top half, squeezed by the cosine of its turn, then the new symbol's
+// bottom half; what a leaf covers is cut away, and the leaf is shaded.
 TEST(SplitFlapFace, FlipsLeafByLeafThroughEverySymbolBetween)
 {
     struct Case
@@ -121,14 +121,14 @@ TEST(SplitFlapFace, FlipsLeafByLeafThroughEverySymbolBetween)
         qreal progress;
         const char* expected; // each quad: digit, half (top or bottom), leaf or still
     } cases[] = {
-        {0, "3 whole"},
+        {0, "3 top, 3 bottom"},
         // A step is a third of the roll: 0.4 of the first step, the leaf is more than half down.
         {0.4 / 3, "4 top, 3 bottom, 3 top leaf"},
         {0.6 / 3, "4 top, 3 bottom, 4 bottom leaf"},
         // Nearly landed, the leaf covers the old bottom half's ink.
         {1.8 / 3, "5 top, 5 bottom leaf"},
         {2.4 / 3, "6 top, 5 bottom, 5 top leaf"},
-        {1, "6 whole"},
+        {1, "6 top, 6 bottom"},
     };
     const QorRoll roll = QorRoll::settled(3, usFormat()).rollTo(6, 1, {});
     for (qreal ratio : {1.0, 2.0}) {
@@ -141,9 +141,10 @@ TEST(SplitFlapFace, FlipsLeafByLeafThroughEverySymbolBetween)
             int leafShades = 0;
             for (const QorRollQuad& quad : frame.quads) {
                 if (quad.role == QorRolling::ShadeRole) {
-                    leafShades += quad.target.height() * ratio > 2; // the hinge's gap is thin
+                    ++leafShades;
                     continue;
                 }
+                if (quad.role == QorRolling::CardRole) continue;
                 const QChar digit = digitUnder(atlas, quad);
                 const QRect cell = atlas.glyph(digit.unicode(), QorRolling::TextRole).cell;
                 const bool top = quad.source.bottom() <= cell.top() + hinge;
@@ -162,6 +163,72 @@ TEST(SplitFlapFace, FlipsLeafByLeafThroughEverySymbolBetween)
         }
     }
 }
+
+// In every frame of a flip, the cards of a place tile its two halves exactly: each leaf is
+// opaque and nothing lies under it; a gap parts the halves, and a margin parts neighbouring
+// places' cards, through which no ink shows.
+TEST(SplitFlapFace, CardsTileTheHalvesOfEveryFrame)
+{
+    const QorRoll roll = QorRoll::settled(38, usFormat()).rollTo(61, 1, {});
+    for (qreal ratio : {1.0, 2.0}) {
+        const QorGlyphAtlas atlas = atlasOf(QorRolling::SplitFlap, ratio);
+        const int gap = int(ratio);
+        const int top = (atlas.cellHeight() - gap) / 2;
+        for (int step = 0; step <= 24; ++step) {
+            QorRollFrame frame;
+            frame.layout(roll.frame(step / 24.0), atlas, {0, 0}, {0, 0, 200, 200});
+            ASSERT_EQ(frame.places.size(), 2);
+            for (int place = 0; place < 2; ++place) {
+                const QRect pixels = QRectF(frame.places[place].topLeft() * ratio,
+                                            frame.places[place].size() * ratio)
+                                         .toRect();
+                const QRect card = pixels.adjusted(gap, 0, -gap, 0);
+                const QRect halves[] = {QRect(card.left(), 0, card.width(), top),
+                                        QRect(card.left(), top + gap, card.width(),
+                                              atlas.cellHeight() - top - gap)};
+                QRegion cards;
+                int area = 0;
+                for (const QorRollQuad& quad : frame.quads) {
+                    if (quad.place != place) continue;
+                    const QRect target = QRectF(quad.target.topLeft() * ratio,
+                                                quad.target.size() * ratio)
+                                             .toRect();
+                    const std::string at = "step " + std::to_string(step) + " at " +
+                                           std::to_string(ratio) + "x, place " +
+                                           std::to_string(place);
+                    EXPECT_TRUE(halves[0].contains(target) || halves[1].contains(target))
+                        << at << ": off the card or across the gap";
+                    if (quad.role != QorRolling::CardRole) continue;
+                    EXPECT_EQ(quad.opacity, 1) << at;
+                    EXPECT_FALSE(cards.intersects(target)) << at << ": a card under a card";
+                    cards += target;
+                    area += target.width() * target.height();
+                }
+                EXPECT_EQ(cards, QRegion(halves[0]) + halves[1]) << "step " << step;
+                EXPECT_EQ(area, (halves[0].height() + halves[1].height()) * card.width());
+            }
+        }
+        // Dark text on a light card, light text on a dark one.
+        const auto cardLightness = [&](QColor text) {
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(24);
+            const QorGlyphAtlas coloured({font, text, QColor(), ratio, QorRolling::SplitFlap,
+                                          QColor()},
+                                         usFormat());
+            const QRect card = coloured.card().ink;
+            EXPECT_FALSE(card.isEmpty());
+            return coloured.image().pixelColor(card.center()).lightness();
+        };
+        EXPECT_GT(cardLightness(Qt::black), 200);
+        EXPECT_GT(cardLightness(Qt::red), 200);
+        EXPECT_LT(cardLightness(Qt::white), 60);
+        EXPECT_LT(cardLightness(QColor(255, 220, 80)), 60);
+    }
+}
+
+// The pieces of a segment display as the tests name them.
+constexpr const char* PieceNames[] = {"a", "b",  "c", "d", "e", "f",     "g",     "g2",  "h",
+                                      "i", "j",  "k", "l", "m", "point", "colon", "tail"};
 
 // The segments that differ change one by one, a to g, each in its slice of the step; the seven
 // unlit segments lie under them throughout, as one piece.
@@ -184,8 +251,9 @@ TEST(SegmentFace, ChangesTheSegmentsThatDifferOneByOne)
         // Letters that segments can show: A (a b c e f g) to b (c d e f g).
         {'A', 'b', 0.5, "b0.5 c e f g"},
         {'c', 'C', 0, "d e g"},
-        // What segments cannot show is drawn from the font.
-        {'.', '.', 0, ""},
+        // A point is a dot of its own, with no bars around it, and a space is a gap.
+        {'.', '.', 0, "point"},
+        {' ', ' ', 0, ""},
     };
     QorNumberFormat letters = usFormat();
     letters.suffix = QStringLiteral("AbcC");
@@ -200,17 +268,101 @@ TEST(SegmentFace, ChangesTheSegmentsThatDifferOneByOne)
                     ++unlit;
                     continue;
                 }
-                for (int index = 0; index < 7; ++index) {
+                for (int index = 0; index < int(std::size(PieceNames)); ++index) {
                     if (!atlas.segment(index, quad.role).ink.contains(quad.source.toAlignedRect()))
                         continue;
-                    QString name(QChar(u'a' + index));
+                    QString name = QLatin1String(PieceNames[index]);
                     if (quad.opacity < 1) name += QString::number(quad.opacity);
                     lit << name;
                 }
             }
             EXPECT_EQ(lit.join(QLatin1Char(' ')).toStdString(), c.lit)
                 << c.from.toLatin1() << " to " << c.to.toLatin1() << " at " << c.roll;
-            EXPECT_EQ(unlit, c.from == QLatin1Char('.') ? 0 : 1);
+            EXPECT_EQ(unlit, QStringLiteral(". ").contains(c.from) ? 0 : 1);
+        }
+    }
+}
+
+// The pieces lit for one symbol at rest, by name.
+QString litPieces(const QorGlyphAtlas& atlas, QChar c)
+{
+    QStringList lit;
+    for (const QorRollQuad& quad : frameOf(atlas, c, c, 0).quads)
+        for (int index = 0; index < int(std::size(PieceNames)); ++index)
+            if (quad.role != QorRolling::UnlitRole &&
+                atlas.segment(index, quad.role).ink.contains(quad.source.toAlignedRect()))
+                lit << QLatin1String(PieceNames[index]);
+    return lit.join(QLatin1Char(' '));
+}
+
+// A letter that seven segments cannot show makes the display one of fourteen: its letters take
+// diagonals and a split middle bar, its digits keep their shapes; a number, a clock or a text
+// that seven segments show stays on seven.
+TEST(SegmentFace, ShowsWhatSevenCannotOnFourteen)
+{
+    struct Case
+    {
+        const char* symbols; // a text's
+        const char* timeFormat;
+        bool fourteen;
+        QChar c;
+        const char* lit;
+    } cases[] = {
+        {"", "", false, '8', "a b c d e f g"},
+        {"", "hh:mm:ss", false, ':', "colon"},
+        {"", "", false, ',', "point tail"},
+        {"HELP", "", false, 'H', "b c e f g"},
+        {"MSFT", "", true, 'M', "b c e f h j"},
+        {"MSFT", "", true, 'T', "a i l"},
+        {"MSFT", "", true, '8', "a b c d e f g g2"},
+        {"MSFT", "", true, '-', "g g2"},
+        {"XWK", "", true, 'X', "h j k m"},
+        {"XWK", "", true, 'W', "b c e f k m"},
+        {"XWK", "", true, 'K', "e f g j m"},
+        {"h:mm AP", "h:mm AP", true, 'P', "a b e f g g2"},
+        // A letter with an accent shows as its base letter, a symbol of neither as nothing.
+        {"\u00DCV", "", true, QChar(0x00DC), "b c d e f"},
+        {"V\u20AC\u00B6", "", true, QChar(0x20AC), "a d e f g g2"},
+        {"V\u20AC\u00B6", "", true, QChar(0x00B6), ""},
+    };
+    for (qreal ratio : {1.0, 2.0}) {
+        for (const Case& c : cases) {
+            QorNumberFormat format = usFormat();
+            format.symbols = QString::fromUtf8(c.symbols);
+            format.timeFormat = QString::fromLatin1(c.timeFormat);
+            const QorGlyphAtlas atlas = atlasOf(QorRolling::Segment, ratio, format);
+            EXPECT_EQ(atlas.fourteenSegments(), c.fourteen) << c.symbols;
+            EXPECT_EQ(litPieces(atlas, c.c).toStdString(), c.lit)
+                << c.symbols << ": " << QString(c.c).toStdString();
+        }
+    }
+}
+
+// No symbol of a segment display is a font's glyph: at every moment of a text's roll, every
+// quad is cut from a segment's piece, whatever the symbols, the prefix and the suffix.
+TEST(SegmentFace, DrawsEverySymbolInSegments)
+{
+    QorNumberFormat format = usFormat(2);
+    format.prefix = QStringLiteral("$ ");
+    format.suffix = QStringLiteral(" km/h");
+    format.symbols = QStringLiteral("QorWHEL MSFT:,.-%\u00C9\u20AC");
+    for (qreal ratio : {1.0, 2.0}) {
+        const QorGlyphAtlas atlas = atlasOf(QorRolling::Segment, ratio, format);
+        QVector<QRect> pieces{atlas.unlitSegments().cell};
+        for (int index = 0; index < int(std::size(PieceNames)); ++index)
+            pieces << atlas.segment(index, QorRolling::TextRole).cell;
+        const QString text = format.prefix + format.symbols + format.suffix;
+        const QorRoll roll = QorRoll::settledText(text, format.symbols)
+                                 .rollToText(QStringLiteral("$ 12.50 km/h"), format.symbols, 1, {});
+        for (int step = 0; step <= 24; ++step) {
+            QorRollFrame frame;
+            frame.layout(roll.frame(step / 24.0), atlas, {0, 0}, {0, 0, 2000, 200});
+            for (const QorRollQuad& quad : frame.quads) {
+                const QRect source = quad.source.toAlignedRect();
+                EXPECT_TRUE(std::any_of(pieces.cbegin(), pieces.cend(),
+                                        [&](const QRect& cell) { return cell.contains(source); }))
+                    << "step " << step << " at " << ratio << "x: a quad from a font's glyph";
+            }
         }
     }
 }
@@ -372,18 +524,23 @@ TEST_F(FacePixels, DrumSqueezesAndShadesTowardsTheEdges)
     EXPECT_LT(redRows(image, middle, image.height()), restRows * 0.8);
 }
 
-// A quarter of the way into a flip from 3 to 4, the hinge's gap crosses the place and the old
-// top half lies shaded over the new one; reduced motion shows the new symbol at once.
+// A quarter of the way into a flip from 3 to 4, the old top half lies shaded over the new one,
+// each half on a light card under the red text, parted by a gap through which the window shows;
+// reduced motion shows the new symbol at once.
 TEST_F(FacePixels, SplitFlapFallsAndReducedMotionShowsTheNewSymbolAtOnce)
 {
     const QImage image = midRoll(QorRolling::SplitFlap, 3, 4, 0.25);
     const qreal ratio = image.devicePixelRatio();
     const int hinge = image.height() / 2;
-    const int x = image.width() - int(ratio); // right of the ink, inside the place
-    EXPECT_LT(image.pixelColor(x, hinge).lightness(), 215) << "the hinge's gap";
-    EXPECT_LT(image.pixelColor(x, hinge - int(3 * ratio)).lightness(), 240) << "the leaf's shade";
-    EXPECT_GT(image.pixelColor(x, int(ratio)).lightness(), 250) << "above the leaf";
-    EXPECT_GT(image.pixelColor(x, image.height() - int(3 * ratio)).lightness(), 250);
+    const int x = int(ratio) + 1; // on the card, left of the ink
+    const int card = image.pixelColor(x, int(ratio)).lightness();
+    EXPECT_LT(card, 235) << "a card above the leaf, on the white window";
+    EXPECT_GT(card, 180) << "a light card under red text";
+    EXPECT_EQ(image.pixelColor(x, image.height() - int(3 * ratio)).lightness(), card);
+    EXPECT_GT(image.pixelColor(x, hinge).lightness(), 250) << "the gap between the halves";
+    EXPECT_LT(image.pixelColor(x, hinge - int(3 * ratio)).lightness(), card - 20)
+        << "the leaf's shade";
+    EXPECT_GT(image.pixelColor(0, int(ratio)).lightness(), 250) << "the margin beside the card";
 
     QorOdometer::setReducedMotion(true);
     odometer.setValue(7);

@@ -147,6 +147,66 @@ TEST_P(RollFrameLayout, EveryFrameKeepsEachGlyphInItsPlace)
 
 INSTANTIATE_TEST_SUITE_P(Reflows, RollFrameLayout, ::testing::ValuesIn(Reflows), PrintReflow);
 
+// What stays in a roll keeps its pixels: right-aligned, the places after those that change have
+// the same rectangles and the same quads in every frame, on every face, however the places before
+// them grow or shrink (edges that fall on a half pixel round the same way in every frame).
+TEST(RollFrameStill, PlacesThatStayKeepTheirPixels)
+{
+    struct Case
+    {
+        double from, to;
+        int decimals;
+        const char* suffix;
+        int leading; // places at the start of the last line that change
+    } cases[] = {{95, 105, 0, " km", 2}, {1234.56, 5234.56, 2, " kg", 1}, {1005, 5, 1, "%", 0}};
+    for (const QorRolling::Face face :
+         {QorRolling::Flat, QorRolling::Drum, QorRolling::SplitFlap, QorRolling::Segment}) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            for (const Case& c : cases) {
+                QorNumberFormat format;
+                format.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+                format.decimals = c.decimals;
+                format.groupSeparatorShown = true;
+                format.suffix = QString::fromLatin1(c.suffix);
+                QorGlyphAtlas::Look look = LookAt(ratio);
+                look.face = face;
+                const auto atlas = QorGlyphAtlas::find(look, format);
+                const QRectF bounds(0, 0, 300, atlas->lineHeight());
+                const QorRoll roll = QorRoll::settled(c.from, format).rollTo(c.to, 1, {});
+                // The places that stay, counted from the end, and their quads, by that count.
+                const auto still = [&](qreal progress, qsizetype count) {
+                    const QVector<QorRollColumn> columns = roll.frame(progress);
+                    const QSizeF line(QorRollFrame::widthOf(columns, *atlas), atlas->lineHeight());
+                    QorRollFrame frame;
+                    frame.layout(columns, *atlas,
+                                 QorRollFrame::origin(line, bounds, Qt::AlignRight), bounds);
+                    const qsizetype first = frame.places.size() - count;
+                    QStringList seen;
+                    for (qsizetype i = first; i < frame.places.size(); ++i)
+                        seen << QString::fromStdString(Text(frame.places[i]));
+                    for (QorRollQuad quad : frame.quads) {
+                        if (quad.place < first) continue;
+                        seen << QString::fromStdString(Text(quad.target) + Text(quad.source)) +
+                                    QString::number(quad.opacity);
+                    }
+                    return seen.join(QLatin1Char(' ')).toStdString();
+                };
+                QorRollFrame end;
+                end.layout(roll.frame(1), *atlas, {}, bounds);
+                const qsizetype count =
+                    std::count_if(end.places.cbegin(), end.places.cend(),
+                                  [](const QRectF& place) { return !place.isEmpty(); }) -
+                    c.leading;
+                const std::string rest = still(0, count);
+                for (int step = 1; step <= 24; ++step)
+                    ASSERT_EQ(still(step / 24.0, count), rest)
+                        << int(face) << " at " << ratio << "x, " << c.from << " to " << c.to
+                        << ", step " << step;
+            }
+        }
+    }
+}
+
 // Right-to-left currency text around a number: a prefix or suffix is shaped as one run, drawn
 // as one place, never as letters of its own that a right-to-left script would put in the wrong
 // order or without their joins.

@@ -152,6 +152,7 @@ public:
     virtual qreal lineWidth() const = 0; // the implicit width, or the size hint's
     virtual QImage grab() = 0;           // what the face draws now
     virtual void alignLeftMirrored() = 0;
+    virtual void alignLeft() = 0;
     virtual void setAccessibleName(const QString& name) = 0;
     virtual void destroy() = 0;
     // Puts the face in a group of its toolkit's, as its only member.
@@ -223,6 +224,7 @@ public:
         widget->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         widget->setLayoutDirection(Qt::RightToLeft);
     }
+    void alignLeft() override { widget->setAlignment(Qt::AlignLeft | Qt::AlignVCenter); }
     void setAccessibleName(const QString& name) override { widget->setAccessibleName(name); }
     void destroy() override { delete alive.data(); }
     void joinGroup() override
@@ -301,6 +303,7 @@ public:
         item->setProperty("horizontalAlignment", int(Qt::AlignLeft));
         item->setProperty("mirrored", true);
     }
+    void alignLeft() override { item->setProperty("horizontalAlignment", int(Qt::AlignLeft)); }
     void setAccessibleName(const QString& name) override
     {
         for (QObject* child : item->children())
@@ -1211,6 +1214,100 @@ void RefusesCharacters(Face& face)
                   "characters stay \"ABC\"");
 }
 
+// What is the same at both ends of a roll and keeps its place stands still: a separator, a sign,
+// a unit, a prefix or a suffix, a digit or a letter that does not change is its rest picture in
+// every frame, a 24th of the roll apart. Where the line grows or shrinks, it reflows on the side
+// away from its alignment, and what stays there only slides sideways.
+void WhatStaysStandsStill(Face& face)
+{
+    struct Case
+    {
+        const char* name;
+        const char* from; // a text where it is no number
+        const char* to;
+        int decimals;
+        bool grouped;
+        const char* prefix;
+        const char* suffix;
+        int left; // aligned left, the places at the start that change; else aligned right
+    } cases[] = {
+        {"SeparatorsAndUnit", "1234.56", "5234.56", 2, true, "", " kg", 0},
+        {"PrefixAndSign", "-13", "-17", 0, false, "T", "", 0},
+        {"GrowsOnTheLeft", "95", "105", 0, false, "", " km", 0},
+        {"ShrinksOnTheLeft", "1005", "5", 1, false, "", "%", 0},
+        {"LettersStay", "MW-1", "MW-7", 0, false, "", "", 0},
+        {"SlidesAsItGrows", "95", "105", 0, false, "", " km", 1},
+    };
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(PixelSize);
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(c)));
+    const int digit = int(std::ceil(widest));
+    constexpr int Frames = 24, Duration = 480;
+    face.set("duration", Duration);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool number = false;
+        QString::fromLatin1(c.from).toDouble(&number);
+        const auto show = [&](const char* text, bool animated) {
+            face.set("animated", animated);
+            if (number)
+                face.set("value", QString::fromLatin1(text).toDouble());
+            else
+                face.set("text", QString::fromLatin1(text));
+            face.deliverFrame();
+        };
+        face.set("decimals", c.decimals);
+        face.set("groupSeparatorShown", c.grouped);
+        face.set("prefix", QString::fromUtf8(c.prefix));
+        face.set("suffix", QString::fromUtf8(c.suffix));
+        if (c.left) face.alignLeft();
+        show(c.to, false);
+        const QImage end = face.grab();
+        show(c.from, false);
+        const QImage rest = face.grab();
+        // What stays: past the places that change, found where the two ends differ, by a digit's
+        // width and a pixel; aligned left, past those at the line's start, short of the slide.
+        int first = rest.width(), last = -1;
+        for (int x = 0; x < rest.width(); ++x)
+            for (int y = 0; y < rest.height(); ++y)
+                if (rest.pixel(x, y) != end.pixel(x, y)) {
+                    first = std::min(first, x);
+                    last = x;
+                }
+        ASSERT_GE(last, 0) << "the ends are alike";
+        QRect still(0, 0, rest.width(), rest.height());
+        if (c.left) {
+            still.setLeft(c.left * digit + 1);
+            still.setRight(rest.width() - digit - 2);
+        } else if (last + digit + 1 < rest.width())
+            still.setLeft(last + digit + 1); // the places that change lead
+        else
+            still.setRight(first - digit - 1); // they trail
+        ASSERT_GT(still.width(), digit / 2);
+        const QImage stillRest = rest.copy(still);
+        // The shift of what stays in picture from its rest, -1 where it is not there whole.
+        const auto shiftIn = [&](const QImage& picture) {
+            for (int dx = 0; still.right() + dx < rest.width(); dx += c.left ? 1 : rest.width())
+                if (picture.copy(still.translated(dx, 0)) == stillRest) return dx;
+            return -1;
+        };
+        show(c.to, true);
+        for (int frame = 1; frame <= Frames; ++frame) {
+            Clock->advance(Duration / Frames);
+            face.deliverFrame();
+            // At rest again, a line that grew by a fraction of a pixel lays what follows out
+            // afresh, to the nearest pixel of each place.
+            if (frame == Frames && c.left) break;
+            ASSERT_GE(shiftIn(face.grab()), 0) << "frame " << frame << " of " << Frames;
+        }
+        Clock->advance(1);
+        ASSERT_FALSE(face.get("animating").toBool());
+    }
+}
+
 // ---- The table, run against both faces --------------------------------------------------
 
 struct Row
@@ -1282,6 +1379,7 @@ const Row Rows[] = {
     {"TextIsDrawn", TextIsDrawn},
     {"CharactersChangeMidRoll", CharactersChangeMidRoll},
     {"RefusesCharacters", RefusesCharacters},
+    {"WhatStaysStandsStill", WhatStaysStandsStill},
 };
 
 enum class Kind { Widget, Item };

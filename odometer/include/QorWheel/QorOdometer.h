@@ -311,8 +311,9 @@ public:
     /// Lets the decimals take the colour of the other digits again.
     void unsetFractionColor();
     /// The machine it imitates: Flat glyphs that slide, a Drum that turns in a window, leaves of
-    /// a SplitFlap that fall, or seven Segment digits whose segments change one by one. Default
-    /// Flat. Every face keeps the same size, colours and timing.
+    /// a SplitFlap that fall (each place a card of two halves, light under dark text and dark
+    /// under light), or Segment digits whose segments change one by one (fourteen segments where
+    /// a letter needs them). Default Flat. Every face keeps the same size, colours and timing.
     Face face() const;
     /// \see face()
     void setFace(Face face);

@@ -23,7 +23,8 @@ enum ColorRole : int {
     TextRole,     ///< The number's colour: the palette's text, or the item's color.
     FractionRole, ///< The decimals' colour, where one is set.
     UnlitRole,    ///< A segment that is off: the segment off colour.
-    ShadeRole     ///< Black at the quad's opacity, darkening what lies under it.
+    ShadeRole,    ///< Black at the quad's opacity, darkening what lies under it.
+    CardRole      ///< A split flap's card: opaque, light under dark text and dark under light.
 };
 Q_ENUM_NS(ColorRole)
 
@@ -32,7 +33,9 @@ enum Face : int {
     Flat,      ///< Glyphs slide in a clipped line.
     Drum,      ///< A printed cylinder in a window: symbols shrink and darken towards its edges.
     SplitFlap, ///< Leaves fall: the old symbol's top half folds down to show the next one.
-    Segment    ///< Seven segments per digit, which fade in and out one by one.
+               ///< Each place is a card of two halves, parted by a gap.
+    Segment    ///< Seven segments per digit, which fade in and out one by one; fourteen, with
+               ///< diagonals, where a letter needs them. Every symbol is drawn in segments.
 };
 Q_ENUM_NS(Face)
 

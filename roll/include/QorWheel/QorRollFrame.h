@@ -20,9 +20,9 @@ class QPainter;
 class QFontMetricsF;
 
 /// The characters that a number format can show (the locale's digits, signs and separators,
-/// each once, and the prefix and suffix as shaped runs), drawn once for a font, two colours and
-/// a pixel ratio into one image, with what the look's face draws besides (a shade strip, the
-/// seven segments). Atlases are shared through find(): every odometer of a thread
+/// each once, and the prefix and suffix as shaped runs but on segments), drawn once for a font,
+/// two colours and a pixel ratio into one image, with what the look's face draws besides (a shade
+/// strip, a card, the segments' pieces). Atlases are shared through find(): every odometer of a thread
 /// with the same look and format uses one image, and a face that uploads it as a texture uploads
 /// it once.
 class QORWHEELROLL_EXPORT QorGlyphAtlas
@@ -74,7 +74,8 @@ public:
     bool isDigit(char32_t c) const;
     /// 0..9 for one of the locale's ten digits, -1 for any other character.
     int digitValue(char32_t c) const;
-    /// The advance of c's place: digitAdvance() for a digit, c's own for the rest.
+    /// The advance of c's place: digitAdvance() for a digit (and on a segment display, for a
+    /// letter), c's own for the rest.
     qreal placeAdvance(char32_t c) const;
     /// c in role's colour; an empty glyph where c is not in the atlas.
     const Glyph& glyph(char32_t c, QorRolling::ColorRole role) const;
@@ -96,12 +97,19 @@ public:
     /// high, so that a face that cannot vary opacity per quad copies a shade at any opacity whole.
     /// Empty for the other faces.
     const Glyph& shadeLevels() const { return m_shadeLevels; }
-    /// Segment index (0..6: a to g, clockwise from the top, then the middle) of a digit's cell,
-    /// in role's colour (TextRole or FractionRole); empty unless the face is Segment.
+    /// For QorRolling::SplitFlap: a strip of the card's colour (QorRolling::CardRole), one line
+    /// high and as wide as the shade. Empty for the other faces.
+    const Glyph& card() const { return m_card; }
+    /// Piece index of a segment display in a digit's cell, in role's colour (TextRole or
+    /// FractionRole): 0..6 a to g, clockwise from the top, then the middle (on fourteen segments
+    /// its left half, 7 its right half, 8..13 the inner bars), 14..16 a point, a colon and a
+    /// comma's tail. Empty unless the face is Segment, or for a piece that the display lacks.
     const Glyph& segment(int index, QorRolling::ColorRole role) const;
-    /// All seven segments of a digit's cell in the unlit colour, to lie under the lit ones as
-    /// one piece; empty unless the face is Segment.
+    /// All the bars of a digit's cell in the unlit colour, to lie under the lit ones as one
+    /// piece; empty unless the face is Segment.
     const Glyph& unlitSegments() const { return m_unlit; }
+    /// Whether the segment display has fourteen segments, for letters that seven cannot show.
+    bool fourteenSegments() const { return m_fourteen; }
 
 private:
     void drawShade(const QRect& cell);
@@ -136,8 +144,10 @@ private:
     Glyph m_none;
     Glyph m_shade;
     Glyph m_shadeLevels;
+    Glyph m_card;
     QVector<Glyph> m_segments; // seven per role: text, fraction
     Glyph m_unlit;
+    bool m_fourteen = false;
 };
 
 /// A quad of a frame: atlas pixels copied onto the face, scaled where target and source differ
