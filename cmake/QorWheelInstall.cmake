@@ -23,13 +23,13 @@ if(TARGET QorWheelQuick)
     get_property(qor_quick_internal GLOBAL PROPERTY QOR_QUICK_INTERNAL_TARGETS)
     set_target_properties(QorWheelQuickPlugin PROPERTIES EXPORT_NAME QuickPlugin)
     install(TARGETS QorWheelQuick ${qor_quick_internal}
-        EXPORT QorWheelTargets
+        EXPORT QorWheelQuickTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/QorWheelQuick)
     install(TARGETS QorWheelQuickPlugin
-        EXPORT QorWheelTargets
+        EXPORT QorWheelQuickTargets
         LIBRARY DESTINATION ${QOR_QML_DIR}
         ARCHIVE DESTINATION ${QOR_QML_DIR}
         OBJECTS DESTINATION ${QOR_QML_DIR})
@@ -37,14 +37,21 @@ if(TARGET QorWheelQuick)
         ${PROJECT_BINARY_DIR}/qml/QorWheel/qmldir
         ${PROJECT_BINARY_DIR}/qml/QorWheel/QorWheelQuick.qmltypes
         DESTINATION ${QOR_QML_DIR})
+    # A file of their own, which the package reads only where Qt Quick is wanted and found.
+    install(EXPORT QorWheelQuickTargets
+        NAMESPACE QorWheel::
+        DESTINATION ${QOR_CMAKE_DIR})
 endif()
 install(EXPORT QorWheelTargets
     NAMESPACE QorWheel::
     DESTINATION ${QOR_CMAKE_DIR})
+# The folder a QML program adds to its import path, for QorWheel_QML_IMPORT_DIR.
+set(QOR_QML_IMPORT_DIR ${CMAKE_INSTALL_LIBDIR}/qml)
 
 configure_package_config_file(cmake/QorWheelConfig.cmake.in
     ${PROJECT_BINARY_DIR}/QorWheelConfig.cmake
-    INSTALL_DESTINATION ${QOR_CMAKE_DIR})
+    INSTALL_DESTINATION ${QOR_CMAKE_DIR}
+    PATH_VARS QOR_QML_IMPORT_DIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/QorWheelConfigVersion.cmake
     COMPATIBILITY SameMajorVersion)
 install(FILES

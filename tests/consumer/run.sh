@@ -4,9 +4,12 @@
 #   - find_package from the install of the static build tree given here;
 #   - add_subdirectory of the source tree, shared, and find_package from its install;
 #   - pkg-config, against both installs;
-#   - a QML program that imports the installed module QorWheel from both installs: the static
-#     build's install loads the module (shared, the default) from its qml folder; the shared
-#     build's is made with QOR_QUICK_STATIC, so that the program links the plugin in.
+#   - a QML program that imports the installed module QorWheel from both installs, from the
+#     folder that the package names: the static build's install loads the module (shared, the
+#     default) from its qml folder; the shared build's is made with QOR_QUICK_STATIC, so that the
+#     program links the plugin in;
+#   - a widgets-only find_package (COMPONENTS Widgets), which must not bring Qt Quick in;
+#   - the Python package of the static build's install, where it was built, from PYTHONPATH.
 # Usage: run.sh SOURCE_DIR STATIC_BUILD_DIR WORK_DIR
 set -euo pipefail
 src="$(realpath "$1")"
@@ -53,10 +56,35 @@ build_quick_consumer() { # name, prefix
     "$work/quick-$name/quick-consumer"
 }
 
+python_consumer() { # prefix
+    local init
+    init="$(find "$1" -path '*/site-packages/QorWheel/__init__.py' -print -quit)"
+    if [ -z "$init" ]; then
+        echo "-- python consumer: the bindings were not built, nothing to check"
+        return 0
+    fi
+    echo "-- python consumer"
+    PYTHONPATH="$(dirname "$(dirname "$init")")" /usr/bin/python3 -c '
+import os, sys
+from PyQt6.QtWidgets import QApplication, QVBoxLayout, QWidget
+import QorWheel
+app = QApplication(sys.argv)
+window = QWidget()
+odometer = QorWheel.QorOdometer()
+QVBoxLayout(window).addWidget(odometer)
+odometer.setValue(12)
+folder = QorWheel.qmlImportPath()
+assert odometer.text() == "12", odometer.text()
+assert folder and os.path.isfile(os.path.join(folder, "QorWheel", "qmldir")), folder
+assert QorWheel.__file__.startswith(sys.argv[1]), QorWheel.__file__
+' "$1"
+}
+
 echo "-- install of the static build"
 quiet cmake --install "$static_build" --prefix "$work/static"
-build_consumer find-static -DCMAKE_PREFIX_PATH="$work/static"
+build_consumer find-static -DCMAKE_PREFIX_PATH="$work/static" -DQORWHEEL_COMPONENTS=Widgets
 build_quick_consumer static "$work/static"
+python_consumer "$work/static"
 
 # The add_subdirectory consumer builds the libraries shared, and its install is the shared
 # package that the find_package and pkg-config consumers then use: one build of the libraries
