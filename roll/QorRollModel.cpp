@@ -830,6 +830,8 @@ QorNumberText QorNumberText::format(double value, const QorNumberFormat& format)
 struct QorRoll::Data
 {
     QorNumberFormat format;
+    // How the next number is written where it differs from format: withFormat()'s.
+    std::shared_ptr<const QorNumberFormat> next;
     QorNumberText text;
     double value = 0;
     bool counting = false;
@@ -1240,22 +1242,26 @@ QorRoll QorRoll::Data::rollFrom(const QVector<Cell>& start, Real countNow, doubl
 {
     const Data* const d = this;
     const bool nothing = d->text.toString().isEmpty();
+    // A number in a format of its own meets what is on screen as a roll of another kind does.
+    const bool reformat = next && std::isfinite(value);
+    const QorNumberFormat& format = reformat ? *next : d->format;
 
     auto data = std::make_shared<Data>();
-    data->format = d->format;
-    data->decimals = d->decimals;
-    data->digitCount = d->digitCount;
-    data->reels = d->reels;
+    data->format = format;
+    data->decimals = reformat ? clampedDecimals(format) : d->decimals;
+    data->reels = reformat ? reelsOf(format) : d->reels;
+    data->digitCount = reformat ? data->reels.leading : d->digitCount;
     // A place of a compact number or a size changes its worth with the unit: no counter. A
     // 12-hour clock's hours and marker read as one only when a counter turns them.
     data->counting =
-        (options.counting && notationOf(d->format) == QorRolling::Standard) || d->reels.twelveHour;
-    data->countFrom = countNow;
+        (options.counting && notationOf(format) == QorRolling::Standard) || data->reels.twelveHour;
+    // A count from a number on screen runs from it in the new format's places.
+    data->countFrom = reformat && !d->isText ? countOf(d->value, format) : countNow;
     if (std::isfinite(value)) {
-        data->value = d->format.shown(value);
-        data->text = QorNumberText::format(value, d->format);
+        data->value = format.shown(value);
+        data->text = QorNumberText::format(value, format);
         data->target = cellsOf(data->text, data->reels, data->decimals);
-        data->countTo = countOf(data->value, d->format);
+        data->countTo = countOf(data->value, format);
     } else { // on to this roll's target, which may be nothing
         data->value = d->value;
         data->text = d->text;
@@ -1265,7 +1271,7 @@ QorRoll QorRoll::Data::rollFrom(const QVector<Cell>& start, Real countNow, doubl
     value = data->value;
 
     Direction direction = options.direction;
-    if (const Real modulus = modulusOf(d->format); modulus > 0) {
+    if (const Real modulus = modulusOf(format); modulus > 0) {
         // Round the wrapping display: forwards, backwards, or the shorter way.
         Real forwards = std::fmod(data->countTo - data->countFrom, modulus);
         if (forwards < 0) forwards += modulus;
@@ -1287,7 +1293,7 @@ QorRoll QorRoll::Data::rollFrom(const QVector<Cell>& start, Real countNow, doubl
     if (direction == Direction::Auto)
         direction = nothing || value >= d->value ? Direction::Up : Direction::Down;
 
-    data->pair(d->isText ? d->leaving(start) : start, direction);
+    data->pair(d->isText || reformat ? d->leaving(start) : start, direction);
     return QorRoll(std::move(data));
 }
 
@@ -1389,6 +1395,16 @@ void QorRoll::Data::turnUnitTogether()
         if (path.from.width == 0 && from) path.from.pos = *from;
         if (path.to.width == 0 && to) path.to.pos = *to;
     });
+}
+
+QorRoll QorRoll::withFormat(const QorNumberFormat& format) const
+{
+    // A number roll in its own format, or one already told: nothing to keep.
+    const bool own = !d->isText && d->format == format;
+    if (d->next ? *d->next == format : own) return *this;
+    auto data = std::make_shared<Data>(*d);
+    data->next = own ? nullptr : std::make_shared<const QorNumberFormat>(format);
+    return QorRoll(std::move(data));
 }
 
 QorRoll QorRoll::reformatted(const QorNumberFormat& format) const

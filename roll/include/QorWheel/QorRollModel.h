@@ -218,6 +218,10 @@ public:
     /// arrives during a roll takes over with no jump. progressNow is 1 for a roll that has ended.
     /// A non-finite value rolls on to this roll's target.
     QorRoll rollTo(double value, qreal progressNow, const Options& options) const;
+    /// This roll, the same on screen, whose next rollTo() of a number writes it in format: a
+    /// text on screen has no format of its own, and a number in another format fades in as the
+    /// old one fades out, as between a number and a text.
+    QorRoll withFormat(const QorNumberFormat& format) const;
     /// This roll's target shown at rest in another format (the format changes at once); a text
     /// roll's text at rest, whatever the format.
     QorRoll reformatted(const QorNumberFormat& format) const;
