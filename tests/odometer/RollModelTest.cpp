@@ -4,10 +4,13 @@
 #include "FrameText.h"
 
 #include <QDoubleSpinBox>
+#include <QSpinBox>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -80,6 +83,43 @@ TEST(NumberFormat, WritesAsQDoubleSpinBox)
                     EXPECT_EQ(QorNumberText::format(value, format).toString(),
                               box.textFromValue(value));
                 }
+}
+
+// Where Qt writes the same thing, it is the oracle: QSpinBox in another base (with the sign Qt
+// writes), and QTime::toString for a time of day, with and without milliseconds.
+TEST(NumberFormat, WritesAsQSpinBoxAndQTime)
+{
+    struct : QSpinBox
+    {
+        using QSpinBox::textFromValue; // protected in QSpinBox
+    } box;
+    box.setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    for (const char* name : {"en_US", "de_DE"})
+        for (int base : {2, 8, 10, 16, 36})
+            for (bool grouped : {false, true})
+                for (int value : {0, 1, -42, 255, 1000, 65535, -123456789, 2147483647}) {
+                    QorNumberFormat format = formatOf(name, 0, grouped);
+                    format.integerBase = base;
+                    box.setLocale(format.locale);
+                    box.setDisplayIntegerBase(base);
+                    box.setGroupSeparatorShown(grouped);
+                    SCOPED_TRACE(testing::Message() << name << " base " << base << " grouped "
+                                                    << grouped << " " << value);
+                    EXPECT_EQ(QorNumberText::format(value, format).toString(),
+                              box.textFromValue(value));
+                }
+    for (const char* time : {"h:mm", "hh:mm:ss", "h:mm:ss.zzz", "hh:mm:ss.zzz"})
+        for (int ms = 0; ms < 86400000; ms += 86400000 / 97 + 7) {
+            QorNumberFormat format;
+            format.timeFormat = QString::fromLatin1(time);
+            format.wrapping = true;
+            // Whole units of the last field: a time rounds to it, where QTime cuts.
+            const int unit = std::strchr(time, 'z') ? 1 : std::strchr(time, 's') ? 1000 : 60000;
+            const double seconds = ms / unit * unit / 1000.0;
+            SCOPED_TRACE(testing::Message() << time << " " << seconds);
+            EXPECT_EQ(QorNumberText::format(seconds, format).toString(),
+                      QTime(0, 0).addMSecs(ms / unit * unit).toString(format.timeFormat));
+        }
 }
 
 TEST(NumberFormat, WritesEachPart)
