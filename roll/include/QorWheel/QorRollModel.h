@@ -22,7 +22,8 @@
 /// tens of minutes and of seconds. A place carries into its left neighbour as its reel wraps.
 ///
 /// In Compact notation the unit is a place too, on a reel of compactUnits: it rolls from K to M
-/// as the number crosses 999.9K to 1.0M. A 12-hour time rolls its hours on a reel of 12, 1 .. 11
+/// as the number crosses 999.9K to 1.0M. A data size's unit is one place on the reel of the
+/// locale's units, each character turning where it stands: KiB to MiB turns the K to an M. A 12-hour time rolls its hours on a reel of 12, 1 .. 11
 /// and its AM/PM marker on a reel of two.
 struct QORWHEELROLL_EXPORT QorNumberFormat
 {
@@ -34,7 +35,9 @@ struct QORWHEELROLL_EXPORT QorNumberFormat
     QLocale locale;                   ///< Digits, sign, decimal point and group separator.
     int decimals = 0;                 ///< 0..MaxDecimals.
     int digitCount = 1;               ///< 1..MaxDigitCount: integer digits, padded with zeros.
-    bool groupSeparatorShown = false; ///< The locale's group separators between the digits.
+    /// The locale's group separators between the digits. A data size has them as Qt writes it
+    /// whatever this says, and with it also where the locale's number options leave them out.
+    bool groupSeparatorShown = false;
     QString prefix;                   ///< Written before the sign.
     QString suffix;                   ///< Written after the last digit.
     int integerBase = 10;             ///< 2..36; in a base other than 10 no decimals or groups.
