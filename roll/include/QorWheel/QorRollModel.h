@@ -23,8 +23,8 @@
 ///
 /// In Compact notation the unit is a place too, on a reel of compactUnits: it rolls from K to M
 /// as the number crosses 999.9K to 1.0M. A data size's unit is one place on the reel of the
-/// locale's units, each character turning where it stands: KiB to MiB turns the K to an M. A 12-hour time rolls its hours on a reel of 12, 1 .. 11
-/// and its AM/PM marker on a reel of two.
+/// locale's units, each character turning where it stands: KiB to MiB turns the K to an M. A
+/// 12-hour time rolls its hours on a reel of 12, 1 .. 11 and its AM/PM marker on a reel of two.
 struct QORWHEELROLL_EXPORT QorNumberFormat
 {
     static constexpr int MaxDecimals = 15;    ///< A double holds no more decimal places exactly.
@@ -35,9 +35,7 @@ struct QORWHEELROLL_EXPORT QorNumberFormat
     QLocale locale;                   ///< Digits, sign, decimal point and group separator.
     int decimals = 0;                 ///< 0..MaxDecimals.
     int digitCount = 1;               ///< 1..MaxDigitCount: integer digits, padded with zeros.
-    /// The locale's group separators between the digits. A data size has them as Qt writes it
-    /// whatever this says, and with it also where the locale's number options leave them out.
-    bool groupSeparatorShown = false;
+    bool groupSeparatorShown = false; ///< The locale's group separators; a data size has Qt's.
     QString prefix;                   ///< Written before the sign.
     QString suffix;                   ///< Written after the last digit.
     int integerBase = 10;             ///< 2..36; in a base other than 10 no decimals or groups.
@@ -58,7 +56,8 @@ struct QORWHEELROLL_EXPORT QorNumberFormat
     /// whole things: the value is rounded to a whole number, and decimals are the places of the
     /// scaled number (1.2M, 1.50 KiB); below the first unit a compact number shows no decimals.
     /// The data sizes write the number's magnitude as QLocale::formattedDataSize does, with
-    /// decimals as its precision, after the locale's sign for a negative size.
+    /// decimals as its precision, after the locale's sign for a negative size, and with the
+    /// separators Qt writes (and, with groupSeparatorShown, those the locale's options omit).
     QorRolling::Notation notation = QorRolling::Standard;
     /// The units of Compact notation for 10^3, 10^6, ...: distinct single characters (one place
     /// of a reel each); a larger number keeps the last unit. See isUnitList().
