@@ -288,7 +288,8 @@ TEST(DataSize, TurnsTheUnitInItsOnePlace)
     QorNumberFormat format;
     format.notation = QorRolling::DataSizeIec;
     const QorRoll r = QorRoll::settled(1023.0 * 1024, format).rollTo(1024.0 * 1024, 1, {});
-    EXPECT_EQ(describe(r.frame(0.5)), "5/6@0.50[w0.50] ,[w0.50] 0[w0.50] 6[w0.50] 7   K/M@0.50 i B");
+    EXPECT_EQ(describe(r.frame(0.5)),
+              "5/6@0.50[w0.50] ,[w0.50] 0[w0.50] 6[w0.50] 7   K/M@0.50 i B");
     EXPECT_TRUE(r.shownText(0.45).endsWith(u" KiB"));
     EXPECT_TRUE(r.shownText(0.55).endsWith(u" MiB"));
     EXPECT_EQ(r.shownValue(0.55), 7 * 1024.0 * 1024); // the digits read 7 as the unit reads MiB
