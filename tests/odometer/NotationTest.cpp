@@ -139,6 +139,22 @@ TEST(Compact, RollsTheUnitOnItsReel)
         }
 }
 
+// Giving way to a text, a unit fades out as the unit it shows, not as a digit of its reel.
+TEST(Compact, LeavesForATextAsItReads)
+{
+    const QString list = QorRoll::defaultCharacters();
+    EXPECT_EQ(describe(QorRoll::settled(1234567, compactOf())
+                           .rollToText(QStringLiteral("OK"), list, 1, {})
+                           .frame(0)),
+              "1 . 2 M");
+    QorNumberFormat sizes;
+    sizes.notation = QorRolling::DataSizeIec;
+    EXPECT_EQ(
+        describe(
+            QorRoll::settled(2048, sizes).rollToText(QStringLiteral("OK"), list, 1, {}).frame(0)),
+        "2   K i B");
+}
+
 TEST(Compact, RefusesAUnitListNotOfDistinctSingleCharacters)
 {
     struct Case
