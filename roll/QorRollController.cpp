@@ -405,7 +405,8 @@ QorRollController::Private::Start QorRollController::Private::rollTo(double targ
 {
     return start([this, target] { return QorRoll::settled(target, format); },
                  [this, target](const QorRoll::Options& options, const auto&... at) {
-                     return roll.rollTo(target, at..., options);
+                     // After a text, the number comes in the format that the properties hold.
+                     return roll.withFormat(format).rollTo(target, at..., options);
                  });
 }
 

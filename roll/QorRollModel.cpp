@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -71,6 +72,12 @@ struct Turn
     char32_t incoming = 0;
     qreal roll = 0;
 };
+
+// The column within the unit of a key on the unit's reel, -1 for any other.
+int unitColumnOf(const Key& key)
+{
+    return key.part == Part::Unit ? key.rank : -1;
+}
 
 // One position as it stands at a moment.
 struct Cell
@@ -214,6 +221,9 @@ struct Reels
     QVector<char32_t> symbols; // a text's list of characters
     bool twelveHour = false;
     QVarLengthArray<char32_t, 8> units; // the unit's reel: compact units, or A and P
+    // A data size's units as the locale writes them after the number, bytes first: the unit is
+    // one reel of them, each of its characters a column of that reel.
+    QVector<std::u32string> unitTexts;
 
     int radix(int place) const { return place < fixed.size() ? fixed[place] : base; }
     int digitOf(char32_t c) const
@@ -233,10 +243,16 @@ struct Reels
         if (!ascii) return zero + digit % 10; // the hours' reel holds 0-9 twice, then 0-3
         return digit < 10 ? U'0' + digit : U'a' + (digit - 10);
     }
-    // The symbol at digit of a reel of radix symbols: of the unit's reel where unit is set.
-    char32_t symbol(int digit, int radix, bool unit) const
+    // The symbol at digit of a reel of radix symbols; of the unit's reel at its character
+    // column where that is 0 or more: 0 where a shorter data size unit has no character there.
+    char32_t symbol(int digit, int radix, int column) const
     {
-        if (unit) return digit < units.size() ? units[digit] : U' ';
+        if (column >= 0 && !unitTexts.isEmpty()) {
+            if (digit < 0 || digit >= unitTexts.size()) return 0;
+            const std::u32string& unit = unitTexts[digit];
+            return std::size_t(column) < unit.size() ? unit[std::size_t(column)] : char32_t(0);
+        }
+        if (column >= 0) return digit < units.size() ? units[digit] : U' ';
         // Only a 12-hour clock's hours have a reel of 12 in base 10: 12, 1 .. 11.
         if (twelveHour && radix == 12) return zero + (digit == 0 ? 2 : digit % 10);
         return symbol(digit);
@@ -322,6 +338,54 @@ QString padded(const QString& integer, int count, const QLocale& locale, char32_
     return QString::fromStdU32String(out);
 }
 
+QLocale::DataSizeFormats dataSizeFormatOf(QorRolling::Notation notation)
+{
+    switch (notation) {
+    case QorRolling::DataSizeTraditional:
+        return QLocale::DataSizeTraditionalFormat;
+    case QorRolling::DataSizeSI:
+        return QLocale::DataSizeSIFormat;
+    default:
+        return QLocale::DataSizeIecFormat;
+    }
+}
+
+// Where the number of a data size that the locale wrote ends and its unit begins: after the
+// last of its digits, from zero on.
+std::size_t unitStart(const std::u32string& written, char32_t zero)
+{
+    std::size_t end = written.size();
+    while (end > 0 && (written[end - 1] < zero || written[end - 1] > zero + 9))
+        --end;
+    return end;
+}
+
+// The units of a data size notation as the locale writes them after a number, each with what
+// stands before it: bytes, then one for each power of the notation's base that a qint64 holds.
+QVector<std::u32string> dataSizeUnitsOf(const QLocale& locale, QorRolling::Notation notation)
+{
+    // Read once: every reel of a data size asks for them, and a format seldom changes.
+    thread_local bool read = false;
+    thread_local QLocale readLocale;
+    thread_local QorRolling::Notation readNotation = QorRolling::Standard;
+    thread_local QVector<std::u32string> units;
+    if (read && locale == readLocale && notation == readNotation) return units;
+    const char32_t zero = zeroDigit(locale);
+    const qint64 base = notation == QorRolling::DataSizeSI ? 1000 : 1024;
+    units.clear();
+    qint64 bytes = 0;
+    for (int power = 0; power <= 6; ++power) {
+        const std::u32string written =
+            locale.formattedDataSize(bytes, 0, dataSizeFormatOf(notation)).toStdU32String();
+        units.append(written.substr(unitStart(written, zero)));
+        bytes = power == 0 ? base : bytes * base;
+    }
+    read = true;
+    readLocale = locale;
+    readNotation = notation;
+    return units;
+}
+
 Reels reelsOf(const QorNumberFormat& format)
 {
     Reels reels;
@@ -353,6 +417,8 @@ Reels reelsOf(const QorNumberFormat& format)
     reels.base = clampedBase(format);
     reels.ascii = reels.base != 10;
     reels.wraps = wrapsOf(format);
+    if (notationOf(format) >= QorRolling::DataSizeIec)
+        reels.unitTexts = dataSizeUnitsOf(format.locale, format.notation);
     if (notationOf(format) == QorRolling::Compact) {
         const QStringList units = QorNumberFormat::isUnitList(format.compactUnits)
                                       ? format.compactUnits
@@ -509,12 +575,18 @@ QVector<Cell> cellsOf(const QorNumberText& text, const Reels& reels, int decimal
     }
     const qsizetype unitCells = cells.size();
     appendCells(cells, text.unit, Part::Unit);
-    // A unit of text (a data size's) leaves as a whole while the next one comes in.
-    if (reels.units.isEmpty())
-        for (qsizetype i = unitCells; i < cells.size(); ++i)
-            cells[i].key.rank += 256 * static_cast<int>(qHash(text.unit, 0) % 4096);
+    // A data size's unit is one place: each of its characters stands on the reel of units, so
+    // that KiB turns to MiB where it stands, as a compact unit turns from K to M.
+    if (const auto at =
+            std::find(reels.unitTexts.begin(), reels.unitTexts.end(), text.unit.toStdU32String());
+        at != reels.unitTexts.end())
+        for (qsizetype i = unitCells; i < cells.size(); ++i) {
+            cells[i].key.minor = 1;
+            cells[i].pos = static_cast<int>(at - reels.unitTexts.begin());
+            cells[i].radix = static_cast<int>(reels.unitTexts.size());
+        }
     // The unit's first character that its reel holds rolls on it.
-    for (qsizetype i = unitCells; i < cells.size(); ++i) {
+    for (qsizetype i = unitCells; i < cells.size() && reels.unitTexts.isEmpty(); ++i) {
         const auto* at = std::find(reels.units.begin(), reels.units.end(), cells[i].glyph);
         if (at == reels.units.end()) continue;
         cells[i].key.minor = 1;
@@ -629,43 +701,6 @@ void splitNumber(const std::u32string& number, const QLocale& locale, QorNumberT
     text.fraction = QString::fromStdU32String(number.substr(at + point.size()));
 }
 
-QLocale::DataSizeFormats dataSizeFormatOf(QorRolling::Notation notation)
-{
-    switch (notation) {
-    case QorRolling::DataSizeTraditional:
-        return QLocale::DataSizeTraditionalFormat;
-    case QorRolling::DataSizeSI:
-        return QLocale::DataSizeSIFormat;
-    default:
-        return QLocale::DataSizeIecFormat;
-    }
-}
-
-// Where the number of a data size that the locale wrote ends and its unit begins.
-std::size_t unitStart(const std::u32string& written, const Reels& reels)
-{
-    std::size_t end = written.size();
-    while (end > 0 && reels.digitOf(written[end - 1]) < 0)
-        --end;
-    return end;
-}
-
-// The bytes that the largest of a data size's units found in text stands for; 1 for none.
-Real dataSizeFactor(const QorNumberFormat& format, const Reels& reels, const std::u32string& text)
-{
-    const bool si = format.notation == QorRolling::DataSizeSI;
-    for (int power = 6; power > 0; --power) {
-        const Real factor = std::pow(Real(si ? 1000 : 1024), power);
-        const std::u32string written = format.locale
-                                           .formattedDataSize(static_cast<qint64>(factor), 0,
-                                                              dataSizeFormatOf(format.notation))
-                                           .toStdU32String();
-        if (text.find(written.substr(unitStart(written, reels))) != std::u32string::npos)
-            return factor;
-    }
-    return 1;
-}
-
 // value written in a compact or a data size notation.
 QorNumberText scaledText(double value, const QorNumberFormat& format, const Reels& reels)
 {
@@ -690,15 +725,19 @@ QorNumberText scaledText(double value, const QorNumberFormat& format, const Reel
         if (scaled.unit > 0) text.unit = QString::fromUcs4(&reels.units[scaled.unit - 1], 1);
         if (std::signbit(value) && scaled.count > 0) text.sign = locale.negativeSign();
     } else {
-        // The units are Qt's: the number before them is split off to roll.
+        // Qt's text, with the locale's own separators as Qt writes them (and shown where the
+        // locale leaves them out but the format asks for them): the number is split off to roll.
+        QLocale sizes = format.locale;
+        if (format.groupSeparatorShown)
+            sizes.setNumberOptions(sizes.numberOptions() & ~QLocale::OmitGroupSeparator);
         const auto bytes = static_cast<qint64>(
             std::min<Real>(magnitude, static_cast<Real>(QorNumberFormat::maxDataSize())));
         const std::u32string written =
-            locale.formattedDataSize(bytes, clampedDecimals(format), dataSizeFormatOf(notation))
+            sizes.formattedDataSize(bytes, clampedDecimals(format), dataSizeFormatOf(notation))
                 .toStdU32String();
-        const std::size_t end = unitStart(written, reels);
-        splitNumber(written.substr(0, end), locale, text);
-        text.integer = padded(text.integer, clampedDigitCount(format), locale, reels.zero);
+        const std::size_t end = unitStart(written, reels.zero);
+        splitNumber(written.substr(0, end), sizes, text);
+        text.integer = padded(text.integer, clampedDigitCount(format), sizes, reels.zero);
         text.unit = QString::fromStdU32String(written.substr(end));
         if (std::signbit(value) && bytes > 0) text.sign = locale.negativeSign();
     }
@@ -816,6 +855,8 @@ QorNumberText QorNumberText::format(double value, const QorNumberFormat& format)
 struct QorRoll::Data
 {
     QorNumberFormat format;
+    // How the next number is written where it differs from format: withFormat()'s.
+    std::shared_ptr<const QorNumberFormat> next;
     QorNumberText text;
     double value = 0;
     bool counting = false;
@@ -873,6 +914,8 @@ struct QorRoll::Data
     void addCountingOffsets();
     // A counted time of day passes hours with tens that neither end shows: they need a path.
     void addHoursTens();
+    // The columns of a data size's unit turn as one reel, those that one end lacks too.
+    void turnUnitTogether();
 
 private:
     // Where a path stands at t when it rolls on its own, not as one counter.
@@ -1249,22 +1292,26 @@ QorRoll QorRoll::Data::rollFrom(const QVector<Cell>& start, Real countNow, doubl
 {
     const Data* const d = this;
     const bool nothing = d->text.toString().isEmpty();
+    // A number in a format of its own meets what is on screen as a roll of another kind does.
+    const bool reformat = next && std::isfinite(value);
+    const QorNumberFormat& format = reformat ? *next : d->format;
 
     auto data = std::make_shared<Data>();
-    data->format = d->format;
-    data->decimals = d->decimals;
-    data->digitCount = d->digitCount;
-    data->reels = d->reels;
+    data->format = format;
+    data->decimals = reformat ? clampedDecimals(format) : d->decimals;
+    data->reels = reformat ? reelsOf(format) : d->reels;
+    data->digitCount = reformat ? data->reels.leading : d->digitCount;
     // A place of a compact number or a size changes its worth with the unit: no counter. A
     // 12-hour clock's hours and marker read as one only when a counter turns them.
     data->counting =
-        (options.counting && notationOf(d->format) == QorRolling::Standard) || d->reels.twelveHour;
-    data->countFrom = countNow;
+        (options.counting && notationOf(format) == QorRolling::Standard) || data->reels.twelveHour;
+    // A count from a number on screen runs from it in the new format's places.
+    data->countFrom = reformat && !d->isText ? countOf(d->value, format) : countNow;
     if (std::isfinite(value)) {
-        data->value = d->format.shown(value);
-        data->text = QorNumberText::format(value, d->format);
+        data->value = format.shown(value);
+        data->text = QorNumberText::format(value, format);
         data->target = cellsOf(data->text, data->reels, data->decimals);
-        data->countTo = countOf(data->value, d->format);
+        data->countTo = countOf(data->value, format);
     } else { // on to this roll's target, which may be nothing
         data->value = d->value;
         data->text = d->text;
@@ -1274,7 +1321,7 @@ QorRoll QorRoll::Data::rollFrom(const QVector<Cell>& start, Real countNow, doubl
     value = data->value;
 
     Direction direction = options.direction;
-    if (const Real modulus = modulusOf(d->format); modulus > 0) {
+    if (const Real modulus = modulusOf(format); modulus > 0) {
         // Round the wrapping display: forwards, backwards, or the shorter way.
         Real forwards = std::fmod(data->countTo - data->countFrom, modulus);
         if (forwards < 0) forwards += modulus;
@@ -1296,7 +1343,7 @@ QorRoll QorRoll::Data::rollFrom(const QVector<Cell>& start, Real countNow, doubl
     if (direction == Direction::Auto)
         direction = nothing || value >= d->value ? Direction::Up : Direction::Down;
 
-    data->pair(d->isText ? d->leaving(start) : start, direction);
+    data->pair(d->isText || reformat ? d->leaving(start) : start, direction);
     return QorRoll(std::move(data));
 }
 
@@ -1322,7 +1369,8 @@ QVector<Cell> QorRoll::Data::leaving(const QVector<Cell>& start) const
             // It fades out as it stands on screen, mid-turn or not, and reads as it did.
             cell.held = turnOf(cell);
             cell.glyph =
-                reels.symbol(static_cast<int>(normalized(std::round(cell.pos), cell.radix)));
+                reels.symbol(static_cast<int>(normalized(std::round(cell.pos), cell.radix)),
+                             cell.radix, unitColumnOf(cell.key));
         }
         cell.key = {Part::Gone, index++, 0};
         cell.pos = 0;
@@ -1358,13 +1406,17 @@ void QorRoll::Data::pair(const QVector<Cell>& start, Direction direction)
             path.to.width = path.to.opacity = 0;
             path.to.pos = 0;
         }
-        if (path.key.isDigit()) {
+        if (path.key.isDigit() && path.key.part == Part::Unit && !reels.twelveHour) {
+            // Units stand in order of size, not round a wheel: straight to the one asked.
+            path.to.down = false;
+        } else if (path.key.isDigit()) {
             path.to.pos =
                 aim(path.from.pos, static_cast<int>(path.to.pos), path.to.radix, direction);
             path.to.down = false;
         }
         paths.append(path);
     }
+    if (!reels.unitTexts.isEmpty()) turnUnitTogether();
     if (counting) addHoursTens();
 
     places = 0;
@@ -1377,6 +1429,35 @@ void QorRoll::Data::pair(const QVector<Cell>& start, Direction direction)
     for (int k = 0; k < places; ++k)
         weights[k + 1] = weights[k] * reels.radix(k);
     if (counting) addCountingOffsets();
+}
+
+void QorRoll::Data::turnUnitTogether()
+{
+    // A character that one end's unit lacks turns with the others, to or from the blank that
+    // its reel holds there, while it comes in or leaves: every column reads the same unit.
+    const auto unitPaths = [this](auto each) {
+        for (Path& path : paths)
+            if (path.key.part == Part::Unit && path.key.isDigit()) each(path);
+    };
+    std::optional<Real> from, to;
+    unitPaths([&from, &to](const Path& path) {
+        if (path.from.width > 0 && !from) from = path.from.pos;
+        if (path.to.width > 0 && !to) to = path.to.pos;
+    });
+    unitPaths([&from, &to](Path& path) {
+        if (path.from.width == 0 && from) path.from.pos = *from;
+        if (path.to.width == 0 && to) path.to.pos = *to;
+    });
+}
+
+QorRoll QorRoll::withFormat(const QorNumberFormat& format) const
+{
+    // A number roll in its own format, or one already told: nothing to keep.
+    const bool own = !d->isText && d->format == format;
+    if (d->next ? *d->next == format : own) return *this;
+    auto data = std::make_shared<Data>(*d);
+    data->next = own ? nullptr : std::make_shared<const QorNumberFormat>(format);
+    return QorRoll(std::move(data));
 }
 
 QorRoll QorRoll::reformatted(const QorNumberFormat& format) const
@@ -1404,12 +1485,17 @@ Turn QorRoll::Data::turnOf(const Cell& cell) const
     }
     const int radix = cell.radix;
     const int digit = static_cast<int>(normalized(whole, radix));
-    const bool unit = cell.key.part == Part::Unit;
-    const char32_t glyph = reels.symbol(digit, radix, unit);
-    return {glyph,
-            roll == 0 ? glyph
-                      : reels.symbol((digit + (cell.down ? radix - 1 : 1)) % radix, radix, unit),
-            roll};
+    const int column = unitColumnOf(cell.key);
+    // A blank where a shorter unit has no character.
+    const auto symbol = [this, radix, column](int at) {
+        const char32_t c = reels.symbol(at, radix, column);
+        return c != 0 ? c : U' ';
+    };
+    const char32_t glyph = symbol(digit);
+    const char32_t incoming =
+        roll == 0 ? glyph : symbol((digit + (cell.down ? radix - 1 : 1)) % radix);
+    // The same symbol on both sides (the i of KiB to MiB) stands still.
+    return {glyph, incoming, incoming == glyph ? qreal(0) : roll};
 }
 
 void QorRoll::Data::appendColumns(const Cell& cell, QVector<QorRollColumn>& columns) const
@@ -1508,9 +1594,10 @@ template <typename Data, typename Walk> QString readText(const Data& d, Walk wal
     walk([&d, &shown](const Cell& cell) {
         const int reading = readingOf(cell);
         if (reading < 0) return;
-        shown += cell.key.isDigit()
-                     ? d.reels.symbol(reading, cell.radix, cell.key.part == Part::Unit)
-                     : cell.glyph;
+        const char32_t symbol = cell.key.isDigit()
+                                    ? d.reels.symbol(reading, cell.radix, unitColumnOf(cell.key))
+                                    : cell.glyph;
+        if (symbol != 0) shown += symbol; // a blank where a shorter unit has no character
     });
     return QString::fromStdU32String(shown);
 }
@@ -1520,14 +1607,12 @@ template <typename Data, typename Walk> double readValue(const Data& d, Walk wal
 {
     Real count = 0;
     bool negative = false;
-    int unit = -1;           // the reading of the unit's reel
-    std::u32string unitText; // a unit of text, as a data size's
-    walk([&d, &count, &negative, &unit, &unitText](const Cell& cell) {
+    int unit = -1; // the reading of the unit's reel
+    walk([&d, &count, &negative, &unit](const Cell& cell) {
         const int reading = readingOf(cell);
         if (reading < 0) return;
         if (cell.key.part == Part::Sign) negative = true;
         if (cell.key.isDigit() && cell.key.part == Part::Unit) unit = reading;
-        if (!cell.key.isDigit() && cell.key.part == Part::Unit) unitText += cell.glyph;
         if (!cell.key.isDigit() || cell.key.part == Part::Unit) return;
         const int place = cell.key.part == Part::Fraction ? d.decimals - cell.key.rank
                                                           : d.decimals + cell.key.integerPlace();
@@ -1538,9 +1623,11 @@ template <typename Data, typename Walk> double readValue(const Data& d, Walk wal
     if (unit > 0 && d.reels.twelveHour) count += 12 * d.weights.value(d.reels.hourPlace); // PM
     Real magnitude =
         time.fields.isEmpty() ? count / std::pow(Real(10), d.decimals) : time.secondsOf(count);
-    if (unit >= 0 && !d.reels.twelveHour) magnitude *= powersOfTen()[3 * (unit + 1)];
     if (notationOf(d.format) >= QorRolling::DataSizeIec)
-        magnitude *= dataSizeFactor(d.format, d.reels, unitText);
+        magnitude *= std::pow(Real(d.format.notation == QorRolling::DataSizeSI ? 1000 : 1024),
+                              std::max(unit, 0));
+    else if (unit >= 0 && !d.reels.twelveHour)
+        magnitude *= powersOfTen()[3 * (unit + 1)];
     return static_cast<double>(negative ? -magnitude : magnitude);
 }
 

@@ -144,7 +144,10 @@ int RunCheck(QApplication& app, Window& window)
         std::exit(1);
     });
     Check(window.followers->text() == QStringLiteral("998.7K"), "thousands with one decimal");
-    Check(window.upload->text() == QStringLiteral("1000 bytes"), "bytes below a KiB");
+    // As Qt writes it, with the locale's group separator.
+    Check(window.upload->text() ==
+              window.upload->locale().formattedDataSize(1000, 2, QLocale::DataSizeIecFormat),
+          "bytes below a KiB");
     Check(window.clock->text() == QStringLiteral("11:58 AM"), "a morning time");
 
     window.play(1);

@@ -139,6 +139,22 @@ TEST(Compact, RollsTheUnitOnItsReel)
         }
 }
 
+// Giving way to a text, a unit fades out as the unit it shows, not as a digit of its reel.
+TEST(Compact, LeavesForATextAsItReads)
+{
+    const QString list = QorRoll::defaultCharacters();
+    EXPECT_EQ(describe(QorRoll::settled(1234567, compactOf())
+                           .rollToText(QStringLiteral("OK"), list, 1, {})
+                           .frame(0)),
+              "1 . 2 M");
+    QorNumberFormat sizes;
+    sizes.notation = QorRolling::DataSizeIec;
+    EXPECT_EQ(
+        describe(
+            QorRoll::settled(2048, sizes).rollToText(QStringLiteral("OK"), list, 1, {}).frame(0)),
+        "2   K i B");
+}
+
 TEST(Compact, RefusesAUnitListNotOfDistinctSingleCharacters)
 {
     struct Case
@@ -160,7 +176,8 @@ TEST(Compact, RefusesAUnitListNotOfDistinctSingleCharacters)
             << c.units.join(u',').toStdString();
 }
 
-// The number comes from QLocale::formattedDataSize and rolls; the unit is its own.
+// The number comes from QLocale::formattedDataSize and rolls; the unit is its own. Qt is the
+// oracle, with the locale's own group separators ("1,000 bytes", "1.023,00 KiB") or without.
 TEST(DataSize, WritesAsFormattedDataSize)
 {
     const std::pair<QorRolling::Notation, QLocale::DataSizeFormats> notations[] = {
@@ -168,23 +185,40 @@ TEST(DataSize, WritesAsFormattedDataSize)
         {QorRolling::DataSizeTraditional, QLocale::DataSizeTraditionalFormat},
         {QorRolling::DataSizeSI, QLocale::DataSizeSIFormat},
     };
-    const double values[] = {0, 1, 999, 1023, 1024, 1536, 1e6, 123456789, 5e15, 9e18};
-    for (const char* name : {"en_US", "de_DE", "ar_EG"})
-        for (const auto& [notation, sizes] : notations)
-            for (int decimals : {0, 2})
-                for (double value : values) {
-                    QorNumberFormat format;
-                    format.locale = QLocale(QString::fromLatin1(name));
-                    format.locale.setNumberOptions(QLocale::OmitGroupSeparator);
-                    format.notation = notation;
-                    format.decimals = decimals;
-                    SCOPED_TRACE(testing::Message() << name << " " << notation << " " << value);
-                    const QString expected = format.locale.formattedDataSize(
-                        static_cast<qint64>(value), decimals, sizes);
-                    EXPECT_EQ(QorNumberText::format(value, format).toString(), expected);
-                    EXPECT_EQ(QorNumberText::format(-value, format).toString(),
-                              value == 0 ? expected : format.locale.negativeSign() + expected);
-                }
+    // 1000-1023 bytes, and scaled numbers of 1000 and more: Qt writes groups in them.
+    const double values[] = {
+        0,       1,       999, 1000,      1023,     1024, 1536, 999999,
+        1000000, 1048575, 1e6, 123456789, 1023.9e6, 5e15, 9e18, 1152921504606846976.0 * 7.5};
+    for (const char* name : {"en_US", "de_DE", "fr_FR", "de_CH", "ar_EG", "C"})
+        for (bool omitted : {true, false})
+            for (const auto& [notation, sizes] : notations)
+                for (int decimals : {0, 2})
+                    for (double value : values) {
+                        QorNumberFormat format;
+                        format.locale = QLocale(QString::fromLatin1(name));
+                        if (omitted) format.locale.setNumberOptions(QLocale::OmitGroupSeparator);
+                        format.notation = notation;
+                        format.decimals = decimals;
+                        SCOPED_TRACE(testing::Message() << name << " omitted " << omitted << " "
+                                                        << notation << " " << value);
+                        const QString expected = format.locale.formattedDataSize(
+                            static_cast<qint64>(value), decimals, sizes);
+                        EXPECT_EQ(QorNumberText::format(value, format).toString(), expected);
+                        EXPECT_EQ(QorNumberText::format(-value, format).toString(),
+                                  value == 0 ? expected : format.locale.negativeSign() + expected);
+                        EXPECT_EQ(QorRoll::settled(value, format).shownText(1), expected);
+                    }
+    {
+        // A locale that leaves the separators out still shows them where the format asks.
+        QorNumberFormat format;
+        format.locale = QLocale::c();
+        format.notation = QorRolling::DataSizeIec;
+        EXPECT_EQ(QorNumberText::format(1000, format).toString(), u"1000 bytes");
+        format.groupSeparatorShown = true;
+        EXPECT_EQ(QorNumberText::format(1000, format).toString(), u"1,000 bytes");
+        format.digitCount = 5;
+        EXPECT_EQ(QorNumberText::format(1000, format).toString(), u"01,000 bytes");
+    }
     QorNumberFormat format;
     format.notation = QorRolling::DataSizeIec;
     format.decimals = 2;
@@ -202,10 +236,79 @@ TEST(DataSize, WritesAsFormattedDataSize)
     // Rolled from 1023 bytes to 1.50 KiB: the digits roll, the unit reads as one of the two.
     const QorRoll r = QorRoll::settled(1023, format).rollTo(1536, 1, {});
     for (int step = 0; step <= 20; ++step)
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+(\\.[0-9]+)?( bytes| KiB)+$"))
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9,]+(\\.[0-9]+)?( bytes| KiB)+$"))
                         .match(r.shownText(step / 20.0))
                         .hasMatch())
             << r.shownText(step / 20.0).toStdString();
+}
+
+// A data size's unit is one place: a unit that changes turns there, each of its characters on
+// the reel of units, and never stands beside the unit it replaces. Every frame of the roll, at
+// each 1/24 of it, reads as a size with one of the units it passes.
+TEST(DataSize, TurnsTheUnitInItsOnePlace)
+{
+    struct Case
+    {
+        double from;
+        double to;
+        QorRolling::Notation notation;
+        const char* locale;
+        Options options;
+    };
+    const Case cases[] = {
+        {1023.0 * 1024, 1024.0 * 1024, QorRolling::DataSizeIec, "en_US", {}}, // KiB to MiB
+        {1536.0 * 1024, 1023.0 * 1024, QorRolling::DataSizeIec, "en_US", {}}, // and back
+        {1000, 1048576, QorRolling::DataSizeIec, "en_US", {}},                // bytes past KiB
+        {3 * 1048576.0, 700, QorRolling::DataSizeIec, "en_US", {Direction::Up, false}},
+        {-1023, -2048, QorRolling::DataSizeIec, "en_US", {}},
+        {999999, 1000000, QorRolling::DataSizeSI, "en_US", {Direction::Shortest, false}},
+        {5e9, 5e6, QorRolling::DataSizeTraditional, "de_DE", {Direction::Auto, true}},
+        {999, 2e6, QorRolling::DataSizeSI, "fr_FR", {}},
+    };
+    for (const Case& c : cases) {
+        QorNumberFormat format;
+        format.locale = QLocale(QString::fromLatin1(c.locale));
+        format.notation = c.notation;
+        format.decimals = 2;
+        const QString fromUnit = QorNumberText::format(c.from, format).unit;
+        const QString toUnit = QorNumberText::format(c.to, format).unit;
+        const QorRoll r = QorRoll::settled(c.from, format).rollTo(c.to, 1, c.options);
+        // The units as the locale writes them: what every frame's unit must read as.
+        QStringList units;
+        for (double bytes = 1; bytes < 1e19; bytes *= 1000)
+            units << QRegularExpression::escape(QorNumberText::format(bytes, format).unit);
+        const QRegularExpression size(QStringLiteral("^-?[^a-zA-Z ]+(%1)$").arg(units.join(u'|')));
+        for (int step = 0; step <= 24; ++step) {
+            const QVector<QorRollColumn> columns = r.frame(step / 24.0);
+            SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " at " << step
+                                            << "/24: " << describe(columns));
+            // The unit: the columns after the last digit, as wide as the longer unit at most.
+            qsizetype unitColumns = 0;
+            for (qsizetype i = columns.size(); i-- > 0 && !columns[i].glyph.isDigit();)
+                ++unitColumns;
+            EXPECT_LE(unitColumns, std::max(fromUnit.size(), toUnit.size()));
+            // One column at most shows or brings in a unit's first letter (K of KiB, M of MiB).
+            int firstLetters = 0;
+            for (const QorRollColumn& column : columns)
+                firstLetters +=
+                    QStringLiteral("bBKkMGo").contains(column.glyph) ||
+                    (column.roll != 0 && QStringLiteral("bKkMGo").contains(column.incoming));
+            EXPECT_LE(firstLetters, 2) << "two units side by side"; // the b of bytes, and its B
+            EXPECT_TRUE(size.match(r.shownText(step / 24.0)).hasMatch())
+                << r.shownText(step / 24.0).toStdString();
+        }
+        EXPECT_EQ(describe(r.frame(1)), describe(QorRoll::settled(c.to, format).frame(1)));
+        EXPECT_EQ(r.shownValue(1), format.shown(c.to));
+    }
+    // KiB to MiB: the K turns to M where it stands; the space, i and B stand still.
+    QorNumberFormat format;
+    format.notation = QorRolling::DataSizeIec;
+    const QorRoll r = QorRoll::settled(1023.0 * 1024, format).rollTo(1024.0 * 1024, 1, {});
+    EXPECT_EQ(describe(r.frame(0.5)),
+              "5/6@0.50[w0.50] ,[w0.50] 0[w0.50] 6[w0.50] 7   K/M@0.50 i B");
+    EXPECT_TRUE(r.shownText(0.45).endsWith(u" KiB"));
+    EXPECT_TRUE(r.shownText(0.55).endsWith(u" MiB"));
+    EXPECT_EQ(r.shownValue(0.55), 7 * 1024.0 * 1024); // the digits read 7 as the unit reads MiB
 }
 
 TEST(TwelveHour, ReadsAMarkerAfterHoursFirst)

@@ -4,10 +4,13 @@
 #include "FrameText.h"
 
 #include <QDoubleSpinBox>
+#include <QSpinBox>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -80,6 +83,43 @@ TEST(NumberFormat, WritesAsQDoubleSpinBox)
                     EXPECT_EQ(QorNumberText::format(value, format).toString(),
                               box.textFromValue(value));
                 }
+}
+
+// Where Qt writes the same thing, it is the oracle: QSpinBox in another base (with the sign Qt
+// writes), and QTime::toString for a time of day, with and without milliseconds.
+TEST(NumberFormat, WritesAsQSpinBoxAndQTime)
+{
+    struct : QSpinBox
+    {
+        using QSpinBox::textFromValue; // protected in QSpinBox
+    } box;
+    box.setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    for (const char* name : {"en_US", "de_DE"})
+        for (int base : {2, 8, 10, 16, 36})
+            for (bool grouped : {false, true})
+                for (int value : {0, 1, -42, 255, 1000, 65535, -123456789, 2147483647}) {
+                    QorNumberFormat format = formatOf(name, 0, grouped);
+                    format.integerBase = base;
+                    box.setLocale(format.locale);
+                    box.setDisplayIntegerBase(base);
+                    box.setGroupSeparatorShown(grouped);
+                    SCOPED_TRACE(testing::Message() << name << " base " << base << " grouped "
+                                                    << grouped << " " << value);
+                    EXPECT_EQ(QorNumberText::format(value, format).toString(),
+                              box.textFromValue(value));
+                }
+    for (const char* time : {"h:mm", "hh:mm:ss", "h:mm:ss.zzz", "hh:mm:ss.zzz"})
+        for (int ms = 0; ms < 86400000; ms += 86400000 / 97 + 7) {
+            QorNumberFormat format;
+            format.timeFormat = QString::fromLatin1(time);
+            format.wrapping = true;
+            // Whole units of the last field: a time rounds to it, where QTime cuts.
+            const int unit = std::strchr(time, 'z') ? 1 : std::strchr(time, 's') ? 1000 : 60000;
+            const double seconds = ms / unit * unit / 1000.0;
+            SCOPED_TRACE(testing::Message() << time << " " << seconds);
+            EXPECT_EQ(QorNumberText::format(seconds, format).toString(),
+                      QTime(0, 0).addMSecs(ms / unit * unit).toString(format.timeFormat));
+        }
 }
 
 TEST(NumberFormat, WritesEachPart)
@@ -346,6 +386,82 @@ TEST(Roll, ReformatsAtOnce)
     EXPECT_EQ(reformatted.value(), 99);
     EXPECT_EQ(describe(reformatted.frame(0)), "9 9 , 0 0");
     EXPECT_TRUE(QorRoll().reformatted(formatOf("de_DE")).frame(1).isEmpty());
+}
+
+// A number that follows whatever was on screen is written in the format given for it: the same
+// text and picture as from nothing, after a text (at rest or mid-roll), another notation or
+// another base, counting or not.
+TEST(Roll, WritesTheNumberAfterAnythingInItsFormat)
+{
+    const auto with = [](auto change) {
+        QorNumberFormat format = formatOf("en_US");
+        change(format);
+        return format;
+    };
+    struct Family
+    {
+        const char* name;
+        QorNumberFormat format;
+        double value;
+    };
+    const Family families[] = {
+        {"time", with([](QorNumberFormat& f) { f.timeFormat = QStringLiteral("h:mm:ss"); }), 3725},
+        {"12-hour time", with([](QorNumberFormat& f) { f.timeFormat = QStringLiteral("h:mm AP"); }),
+         13 * 3600 + 300},
+        {"decimals", formatOf("en_US", 2), 1234.5},
+        {"grouping", formatOf("de_DE", 1, true), 1234567.5},
+        {"compact", with([](QorNumberFormat& f) {
+             f.notation = QorRolling::Compact;
+             f.decimals = 1;
+         }),
+         1234567},
+        {"data size", with([](QorNumberFormat& f) {
+             f.notation = QorRolling::DataSizeIec;
+             f.decimals = 2;
+         }),
+         1572864},
+        {"base", with([](QorNumberFormat& f) { f.integerBase = 16; }), 255},
+        {"prefix and suffix", with([](QorNumberFormat& f) {
+             f.prefix = QStringLiteral("$");
+             f.suffix = QStringLiteral(" km");
+         }),
+         42},
+        {"digit count", formatOf("en_US", 0, false, 5), 42},
+        {"locale digits", formatOf("ar_EG", 1), 1234.5},
+    };
+    const QString list = QorRoll::defaultCharacters();
+    const std::pair<const char*, QorRoll> befores[] = {
+        {"nothing", QorRoll()},
+        {"a text", QorRoll::settledText(QStringLiteral("HELLO"), list)},
+        {"a text mid-roll", QorRoll::settledText(QStringLiteral("AB"), list)
+                                .rollToText(QStringLiteral("XYZ"), list, 1, {})},
+        {"another notation", QorRoll::settled(7654321, with([](QorNumberFormat& f) {
+                                                  f.notation = QorRolling::Compact;
+                                              }))},
+        {"another base", QorRoll::settled(5, with([](QorNumberFormat& f) { f.integerBase = 2; }))},
+    };
+    for (const Family& family : families)
+        for (const auto& [name, before] : befores)
+            for (bool counting : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << family.name << " after " << name << " counting " << counting);
+                const QorRoll r = before.withFormat(family.format)
+                                      .rollTo(family.value, 0.4, {Direction::Auto, counting});
+                const QString expected =
+                    QorNumberText::format(family.value, family.format).toString();
+                EXPECT_EQ(r.text().toString(), expected);
+                EXPECT_EQ(r.shownText(1), expected);
+                EXPECT_EQ(r.shownValue(1), family.format.shown(family.value));
+                EXPECT_EQ(r.frame(1), QorRoll::settled(family.value, family.format).frame(1));
+                EXPECT_EQ(r.format(), family.format);
+            }
+    // A number roll in its own format is itself; the next roll after that is in the format.
+    const QorRoll number = QorRoll::settled(12, formatOf("en_US", 1));
+    EXPECT_EQ(number.withFormat(formatOf("en_US", 1)).rollTo(13, 1, {}).frame(0.5),
+              number.rollTo(13, 1, {}).frame(0.5));
+    // A text mid-roll stays as it is on screen until the number comes.
+    const QorRoll text = befores[2].second;
+    EXPECT_EQ(text.withFormat(formatOf("de_DE", 2)).frame(0.3), text.frame(0.3));
 }
 
 // Digits outside the Basic Multilingual Plane take two columns, rolled together.

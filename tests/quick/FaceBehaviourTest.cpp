@@ -1308,6 +1308,130 @@ void WhatStaysStandsStill(Face& face)
     }
 }
 
+// Every format writes the same text and draws the same picture whatever the face showed before
+// it: a text (given before the format or while it was shown), another notation, another base,
+// or nothing. Each frame of the roll to it, from three quarters on, reads as the format writes.
+void FormatAfterAnything(Face& face)
+{
+    struct Setting
+    {
+        const char* property;
+        QVariant value;
+    };
+    struct Family
+    {
+        const char* name;
+        std::vector<Setting> settings;
+        double value;
+        QString expected;
+    };
+    const QLocale arabic(QStringLiteral("ar_EG"));
+    const Family families[] = {
+        {"time", {{"timeFormat", "h:mm:ss"}}, 3725, "1:02:05"},
+        {"12-hour time", {{"timeFormat", "h:mm AP"}}, 13 * 3600 + 5 * 60, "1:05 PM"},
+        {"decimals", {{"decimals", 2}}, 1234.5, "1234.50"},
+        {"grouping", {{"decimals", 1}, {"groupSeparatorShown", true}}, 1234567.5, "1,234,567.5"},
+        {"compact", {{"notation", int(QorRolling::Compact)}, {"decimals", 1}}, 1234567, "1.2M"},
+        {"data size",
+         {{"notation", int(QorRolling::DataSizeIec)}, {"decimals", 2}},
+         1572864,
+         "1.50 MiB"},
+        {"data size of 1000",
+         {{"notation", int(QorRolling::DataSizeSI)}, {"decimals", 2}},
+         999999,
+         "1,000.00 kB"},
+        {"base", {{"displayIntegerBase", 16}}, 255, "ff"},
+        {"prefix and suffix", {{"prefix", "$"}, {"suffix", " km"}}, 42, "$42 km"},
+        {"digit count", {{"digitCount", 5}}, 42, "00042"},
+        {"locale digits",
+         {{"locale", arabic}, {"decimals", 1}},
+         1234.5,
+         arabic.toString(1234.5, 'f', 1).remove(arabic.groupSeparator())},
+    };
+    const auto reset = [&face] {
+        face.set("animated", false);
+        for (const Setting& s : {Setting{"timeFormat", ""},
+                                 {"notation", 0},
+                                 {"displayIntegerBase", 10},
+                                 {"decimals", 0},
+                                 {"prefix", ""},
+                                 {"suffix", ""},
+                                 {"digitCount", 1},
+                                 {"groupSeparatorShown", false},
+                                 {"locale", QLocale(QStringLiteral("en_US"))}})
+            face.set(s.property, s.value);
+        face.set("value", 0);
+        face.set("animated", true);
+    };
+    const auto settleText = [&face] {
+        face.set("text", QStringLiteral("HELLO"));
+        Clock->advance(241);
+    };
+    // What a frame reads as without its digits, so that a rolling number reads as its format.
+    const auto skeleton = [](QString text) {
+        return text
+            .remove(QRegularExpression(QStringLiteral("[0-9a-f]|\\d"),
+                                       QRegularExpression::UseUnicodePropertiesOption))
+            .replace(QRegularExpression(QStringLiteral("[AP](?=M$)")), QStringLiteral("?"));
+    };
+    face.set("duration", 240);
+    for (const Family& family : families) {
+        const auto format = [&face, &family] {
+            for (const Setting& s : family.settings)
+                face.set(s.property, s.value);
+        };
+        const std::pair<const char*, std::function<void()>> befores[] = {
+            {"nothing", format},
+            {"a text, then the format",
+             [&] {
+                 settleText();
+                 format();
+             }},
+            {"the format, then a text",
+             [&] {
+                 format();
+                 settleText();
+             }},
+            {"another notation",
+             [&] {
+                 face.set("notation", int(QorRolling::Compact));
+                 face.set("value", 7654321);
+                 Clock->advance(241);
+                 face.set("notation", 0);
+                 format();
+             }},
+            {"another base",
+             [&] {
+                 face.set("displayIntegerBase", 2);
+                 face.set("value", 5);
+                 Clock->advance(241);
+                 face.set("displayIntegerBase", 10);
+                 format();
+             }},
+        };
+        QImage expected;
+        for (const auto& [before, show] : befores) {
+            SCOPED_TRACE(testing::Message() << family.name << " after " << before);
+            reset();
+            show();
+            face.set("value", family.value);
+            for (int step = 1; step <= 24; ++step) {
+                Clock->advance(10);
+                if (step < 18) continue;
+                const QString shown = face.get("shownText").toString();
+                EXPECT_EQ(skeleton(shown), skeleton(family.expected)) << shown.toStdString();
+            }
+            Clock->advance(1);
+            ASSERT_FALSE(face.get("animating").toBool());
+            EXPECT_EQ(face.get("text").toString(), family.expected);
+            EXPECT_EQ(face.get("shownText").toString(), family.expected);
+            face.deliverFrame();
+            if (expected.isNull()) expected = face.grab();
+            EXPECT_LT(Difference(expected, face.grab()), 0.05) << "another picture";
+        }
+    }
+}
+
 // ---- The table, run against both faces --------------------------------------------------
 
 struct Row
@@ -1380,6 +1504,7 @@ const Row Rows[] = {
     {"CharactersChangeMidRoll", CharactersChangeMidRoll},
     {"RefusesCharacters", RefusesCharacters},
     {"WhatStaysStandsStill", WhatStaysStandsStill},
+    {"FormatAfterAnything", FormatAfterAnything},
 };
 
 enum class Kind { Widget, Item };

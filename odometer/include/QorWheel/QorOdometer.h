@@ -159,7 +159,9 @@ public:
     QString suffix() const;
     /// \see suffix()
     void setSuffix(const QString& suffix);
-    /// Whether the locale's group separators are shown. Default false.
+    /// Whether the locale's group separators are shown. A data size has them as
+    /// QLocale::formattedDataSize writes it, and, with this set, where the locale leaves them out.
+    /// Default false.
     bool isGroupSeparatorShown() const;
     /// \see isGroupSeparatorShown()
     void setGroupSeparatorShown(bool shown);
@@ -207,7 +209,8 @@ public:
     /// digit. Compact: scaled by thousands to one of compactUnits(), which is a place of its own
     /// and rolls from K to M as 999.9K becomes 1.0M; decimals() are the places of the scaled
     /// number, and below the first unit none show ("999", "1.0K"). The data sizes: as
-    /// QLocale::formattedDataSize writes them, decimals() being its precision ("1.50 KiB"); a
+    /// QLocale::formattedDataSize writes them, decimals() being its precision ("1.50 KiB",
+    /// "1,000 bytes"), the unit one place that turns from KiB to MiB where it stands; a
     /// value beyond QorNumberFormat::maxDataSize() bytes is refused. Compact numbers and data
     /// sizes count whole things: the value rounds to a whole number, wrapping does not apply,
     /// and a counting roll turns each place to its target, as a unit changes their worth.

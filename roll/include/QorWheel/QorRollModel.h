@@ -22,8 +22,9 @@
 /// tens of minutes and of seconds. A place carries into its left neighbour as its reel wraps.
 ///
 /// In Compact notation the unit is a place too, on a reel of compactUnits: it rolls from K to M
-/// as the number crosses 999.9K to 1.0M. A 12-hour time rolls its hours on a reel of 12, 1 .. 11
-/// and its AM/PM marker on a reel of two.
+/// as the number crosses 999.9K to 1.0M. A data size's unit is one place on the reel of the
+/// locale's units, each character turning where it stands: KiB to MiB turns the K to an M. A
+/// 12-hour time rolls its hours on a reel of 12, 1 .. 11 and its AM/PM marker on a reel of two.
 struct QORWHEELROLL_EXPORT QorNumberFormat
 {
     static constexpr int MaxDecimals = 15;    ///< A double holds no more decimal places exactly.
@@ -34,7 +35,7 @@ struct QORWHEELROLL_EXPORT QorNumberFormat
     QLocale locale;                   ///< Digits, sign, decimal point and group separator.
     int decimals = 0;                 ///< 0..MaxDecimals.
     int digitCount = 1;               ///< 1..MaxDigitCount: integer digits, padded with zeros.
-    bool groupSeparatorShown = false; ///< The locale's group separators between the digits.
+    bool groupSeparatorShown = false; ///< The locale's group separators; a data size has Qt's.
     QString prefix;                   ///< Written before the sign.
     QString suffix;                   ///< Written after the last digit.
     int integerBase = 10;             ///< 2..36; in a base other than 10 no decimals or groups.
@@ -55,7 +56,8 @@ struct QORWHEELROLL_EXPORT QorNumberFormat
     /// whole things: the value is rounded to a whole number, and decimals are the places of the
     /// scaled number (1.2M, 1.50 KiB); below the first unit a compact number shows no decimals.
     /// The data sizes write the number's magnitude as QLocale::formattedDataSize does, with
-    /// decimals as its precision, after the locale's sign for a negative size.
+    /// decimals as its precision, after the locale's sign for a negative size, and with the
+    /// separators Qt writes (and, with groupSeparatorShown, those the locale's options omit).
     QorRolling::Notation notation = QorRolling::Standard;
     /// The units of Compact notation for 10^3, 10^6, ...: distinct single characters (one place
     /// of a reel each); a larger number keeps the last unit. See isUnitList().
@@ -232,6 +234,10 @@ public:
     /// arrives during a roll takes over with no jump. progressNow is 1 for a roll that has ended.
     /// A non-finite value rolls on to this roll's target.
     QorRoll rollTo(double value, qreal progressNow, const Options& options) const;
+    /// This roll, the same on screen, whose next rollTo() of a number writes it in format: a
+    /// text on screen has no format of its own, and a number in another format fades in as the
+    /// old one fades out, as between a number and a text.
+    QorRoll withFormat(const QorNumberFormat& format) const;
     /// This roll's target shown at rest in another format (the format changes at once); a text
     /// roll's text at rest, whatever the format.
     QorRoll reformatted(const QorNumberFormat& format) const;
