@@ -73,11 +73,14 @@ public:
                q->style()->styleHint(QStyle::SH_Widget_Animation_Duration, nullptr, q) != 0;
     }
     void rollAnnounce() override;
+    void rollSignal(int signal, void** arguments) override;
 
     const QorGlyphAtlas& atlas(qreal ratio);
     void lookChanged();
     const QVector<QorRollColumn>& shown();
     void updateSizeHint();
+    QSize measure();
+    const QSize& contentSize();
     bool layOut(qreal ratio);
     QRect changedPlaces(const QorRollFrame& before) const;
     void drawNumber(QPainter& painter, const QRect& exposed);
@@ -87,7 +90,8 @@ public:
     QorRollController roll;
     Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter;
     QString announced;
-    QSize content; // the size hint's line, without frame and margins
+    QSize content; // the size hint's line, without frame and margins, unless contentStale
+    bool contentStale = true;
     std::shared_ptr<const QorGlyphAtlas> glyphs;
     bool lookStale = true;          // font, palette or colours changed since glyphs was found
     QVector<QorRollColumn> columns; // kept from frame to frame, so that frames reuse their room
@@ -104,6 +108,15 @@ public:
         bool operator==(const Area&) const = default;
     } laidOut;
 };
+
+// Every signal of the controller goes on as the widget's own, through one table rather than a
+// connection each; those that change the glyphs' look find new glyphs first.
+void QorOdometer::Private::rollSignal(int signal, void** arguments)
+{
+    static const QorRollController::Relay relay(QorOdometer::staticMetaObject);
+    if (QorRollController::Relay::changesLook(signal)) lookChanged();
+    relay.relay(q, signal, arguments);
+}
 
 // A frame repaints only the places that it changed: while a number counts, most of its places
 // stand still, and their pixels need no background, no glyph and no flush again.
@@ -208,16 +221,36 @@ const QVector<QorRollColumn>& QorOdometer::Private::shown()
 }
 
 // The line as wide as it is on screen now: a layout follows a roll from the old width to the new.
+// A hidden widget measures only when asked, so that setting it up measures once.
 void QorOdometer::Private::updateSizeHint()
+{
+    if (!q->isVisible()) {
+        contentStale = true;
+        q->updateGeometry();
+        return;
+    }
+    const QSize size = measure();
+    contentStale = false;
+    if (size == content) return;
+    content = size;
+    q->updateGeometry();
+}
+
+QSize QorOdometer::Private::measure()
 {
     const QorGlyphAtlas& glyphs = atlas(q->devicePixelRatioF());
     shown();
     const qreal reserved = QorRollFrame::widthOf(roll.reservedFrame(), glyphs);
-    const QSize size(int(std::ceil(std::max(lineWidth, reserved))),
-                     int(std::ceil(glyphs.lineHeight())));
-    if (size == content) return;
-    content = size;
-    q->updateGeometry();
+    return {int(std::ceil(std::max(lineWidth, reserved))), int(std::ceil(glyphs.lineHeight()))};
+}
+
+const QSize& QorOdometer::Private::contentSize()
+{
+    if (contentStale) {
+        content = measure();
+        contentStale = false;
+    }
+    return content;
 }
 
 void QorOdometer::Private::drawNumber(QPainter& painter, const QRect& exposed)
@@ -253,51 +286,6 @@ QorOdometer::QorOdometer(QWidget* parent) : QFrame(parent), d(std::make_unique<P
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     d->roll.setLocale(locale());
     d->announced = d->roll.text();
-    const QorRollController* roll = &d->roll;
-    connect(roll, &QorRollController::valueChanged, this, &QorOdometer::valueChanged);
-    connect(roll, &QorRollController::decimalsChanged, this, &QorOdometer::decimalsChanged);
-    connect(roll, &QorRollController::prefixChanged, this, &QorOdometer::prefixChanged);
-    connect(roll, &QorRollController::suffixChanged, this, &QorOdometer::suffixChanged);
-    connect(roll, &QorRollController::groupSeparatorShownChanged, this,
-            &QorOdometer::groupSeparatorShownChanged);
-    connect(roll, &QorRollController::digitCountChanged, this, &QorOdometer::digitCountChanged);
-    connect(roll, &QorRollController::textChanged, this, &QorOdometer::textChanged);
-    connect(roll, &QorRollController::charactersChanged, this, &QorOdometer::charactersChanged);
-    connect(roll, &QorRollController::displayIntegerBaseChanged, this,
-            &QorOdometer::displayIntegerBaseChanged);
-    connect(roll, &QorRollController::timeFormatChanged, this, &QorOdometer::timeFormatChanged);
-    connect(roll, &QorRollController::wrappingChanged, this, &QorOdometer::wrappingChanged);
-    connect(roll, &QorRollController::notationChanged, this, &QorOdometer::notationChanged);
-    connect(roll, &QorRollController::compactUnitsChanged, this, &QorOdometer::compactUnitsChanged);
-    connect(roll, &QorRollController::reservedDigitCountChanged, this,
-            &QorOdometer::reservedDigitCountChanged);
-    connect(roll, &QorRollController::durationChanged, this, &QorOdometer::durationChanged);
-    connect(roll, &QorRollController::staggerChanged, this, &QorOdometer::staggerChanged);
-    connect(roll, &QorRollController::easingCurveChanged, this, &QorOdometer::easingCurveChanged);
-    connect(roll, &QorRollController::motionChanged, this, &QorOdometer::motionChanged);
-    connect(roll, &QorRollController::springStiffnessChanged, this,
-            &QorOdometer::springStiffnessChanged);
-    connect(roll, &QorRollController::springDampingChanged, this,
-            &QorOdometer::springDampingChanged);
-    connect(roll, &QorRollController::fadeDurationChanged, this, &QorOdometer::fadeDurationChanged);
-    connect(roll, &QorRollController::fadeEasingCurveChanged, this,
-            &QorOdometer::fadeEasingCurveChanged);
-    connect(roll, &QorRollController::widthDurationChanged, this,
-            &QorOdometer::widthDurationChanged);
-    connect(roll, &QorRollController::widthEasingCurveChanged, this,
-            &QorOdometer::widthEasingCurveChanged);
-    connect(roll, &QorRollController::directionChanged, this, &QorOdometer::directionChanged);
-    connect(roll, &QorRollController::countingChanged, this, &QorOdometer::countingChanged);
-    connect(roll, &QorRollController::animatedChanged, this, &QorOdometer::animatedChanged);
-    connect(roll, &QorRollController::animatingChanged, this, &QorOdometer::animatingChanged);
-    connect(roll, &QorRollController::fractionColorChanged, this, [this] { d->lookChanged(); });
-    connect(roll, &QorRollController::fractionColorChanged, this,
-            &QorOdometer::fractionColorChanged);
-    connect(roll, &QorRollController::faceChanged, this, [this] { d->lookChanged(); });
-    connect(roll, &QorRollController::segmentOffColorChanged, this, [this] { d->lookChanged(); });
-    connect(roll, &QorRollController::faceChanged, this, &QorOdometer::faceChanged);
-    connect(roll, &QorRollController::segmentOffColorChanged, this,
-            &QorOdometer::segmentOffColorChanged);
     d->updateSizeHint();
 }
 
@@ -663,7 +651,7 @@ void QorOdometer::setReducedMotion(bool reduced)
 
 QSize QorOdometer::sizeHint() const
 {
-    return d->content + (size() - contentsRect().size());
+    return d->contentSize() + (size() - contentsRect().size());
 }
 
 QSize QorOdometer::minimumSizeHint() const
