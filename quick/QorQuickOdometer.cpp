@@ -43,6 +43,19 @@ private:
 Attachment Mirroring("QQuickLayoutMirroringAttached*");
 Attachment Accessible("QQuickAccessibleAttached*");
 
+// The frame in the making, one room per thread for every item: an item lays its frame out there
+// and its node copies the quads, so that no item keeps a frame of its own between frames.
+struct Scratch
+{
+    QVector<QorRollColumn> columns;
+    QorRollFrame frame;
+};
+Scratch& scratch()
+{
+    thread_local Scratch room;
+    return room;
+}
+
 // A method of an object of Qt Quick's by its signature, found once.
 QMetaMethod methodOf(const QMetaObject* type, const char* signature)
 {
@@ -90,12 +103,8 @@ public:
     QObject* accessible = nullptr;
     QMetaObject::Connection windowVisibility; // a hidden window ends a roll, as a hidden item does
     QString announced; // the name this item last gave its Accessible, to tell it from a user's
-    QVector<QorRollColumn> columns;               // the GUI thread's frame, for the implicit width
-    std::shared_ptr<const QorGlyphAtlas> measure; // the GUI thread's, for the same
+    std::shared_ptr<const QorGlyphAtlas> measure; // the GUI thread's, for the implicit width
     bool lookStale = true; // the font or a colour changed since the render thread found atlas
-    // The render thread's, kept so that frames reuse their room.
-    QVector<QorRollColumn> renderColumns;
-    QorRollFrame frame;
     std::shared_ptr<const QorGlyphAtlas> atlas;
 };
 
@@ -108,6 +117,7 @@ void QorQuickOdometerPrivate::rollWidthChanged()
     if (!measure || !measure->holds(roll.format()))
         measure = QorGlyphAtlas::find({font, color, {}, 1, QorRolling::Flat, {}}, roll.format());
     const qreal reserved = QorRollFrame::widthOf(roll.reservedFrame(), *measure);
+    QVector<QorRollColumn>& columns = scratch().columns;
     roll.frame(columns);
     q->setImplicitSize(std::max(QorRollFrame::widthOf(columns, *measure), reserved),
                        measure->lineHeight());
@@ -626,16 +636,16 @@ QSGNode* QorQuickOdometer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData
             d->atlas = QorGlyphAtlas::find(look, d->roll.format());
         d->lookStale = false;
     }
-    d->roll.frame(d->renderColumns);
-    const QSizeF line(QorRollFrame::widthOf(d->renderColumns, *d->atlas), d->atlas->lineHeight());
+    auto& [columns, frame] = scratch();
+    d->roll.frame(columns);
+    const QSizeF line(QorRollFrame::widthOf(columns, *d->atlas), d->atlas->lineHeight());
     Qt::Alignment alignment = Qt::Alignment(d->alignment) | Qt::AlignVCenter;
     if (d->isMirrored() && !(alignment & Qt::AlignHCenter))
         alignment ^= Qt::AlignLeft | Qt::AlignRight;
     const QRectF bounds(0, 0, width(), height());
-    d->frame.layout(d->renderColumns, *d->atlas, QorRollFrame::origin(line, bounds, alignment),
-                    bounds);
+    frame.layout(columns, *d->atlas, QorRollFrame::origin(line, bounds, alignment), bounds);
     node->setAtlas(d->atlas);
-    node->setQuads(d->frame.quads);
+    node->setQuads(frame.quads);
     return node;
 }
 
