@@ -45,21 +45,6 @@ private:
     qint64 FNow = 0;
 };
 
-// Counts its paints.
-class TCountedOdometer : public QorOdometer
-{
-public:
-    using QorOdometer::QorOdometer;
-    int Paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent* Event) override
-    {
-        ++Paints;
-        QorOdometer::paintEvent(Event);
-    }
-};
-
 // Times its own paint events while Timed: the drawing alone, without Qt's repaint around it.
 // A clock read costs microseconds on a virtual machine, as much as a paint: the turns that
 // time the whole repaint leave these reads out.
@@ -334,20 +319,9 @@ void BM_NotationFrameVsNumeric(benchmark::State& State)
 }
 BENCHMARK(BM_NotationFrameVsNumeric)->MinTime(2.0);
 
-// Counts its paints.
-class TCountedLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-    int Paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent* Event) override
-    {
-        ++Paints;
-        QLabel::paintEvent(Event);
-    }
-};
+// Count their paints, and time them when told to.
+using TCountedOdometer = TTimedPaint<QorOdometer>;
+using TCountedLabel = TTimedPaint<QLabel>;
 
 // What one side of a comparison did over its turns.
 struct TTurns
@@ -481,6 +455,11 @@ void BM_HundredOdometersCounting(benchmark::State& State)
         else
             QObject::connect(&ticks, &QVariantAnimation::valueChanged, &labelWindow, newTexts);
 
+        // The user's set-up times each paint event, as a profiler of paint events would.
+        for (TCountedOdometer* odometer : odometers.Odometers)
+            odometer->Timed = user;
+        for (TCountedLabel* label : labels)
+            label->Timed = user;
         TTurns odometerTurns, labelTurns;
         for (int round = 0; round < rounds; ++round) {
             odometers.Turn(turnMs, odometerTurns);
@@ -503,6 +482,19 @@ void BM_HundredOdometersCounting(benchmark::State& State)
         // CPU per widget paint, the odometers' over the labels'.
         State.counters["cpu_per_paint_ratio"] =
             (odometerTurns.Cpu / odometerTurns.Paints) / (labelTurns.Cpu / labelTurns.Paints);
+        if (!user) continue;
+        // The CPU inside the paint events alone, per paint, the odometers' over the labels'.
+        const auto inPaint = [](const auto& widgets, const TTurns& turns) {
+            double cpu = 0;
+            for (const auto* widget : widgets)
+                cpu += widget->Paint.Cpu;
+            return cpu / turns.Paints;
+        };
+        State.counters["paint_event_cpu_ratio"] =
+            inPaint(odometers.Odometers, odometerTurns) / inPaint(labels, labelTurns);
+        // Texts that the labels were given per paint: those that never reached the screen
+        // weigh on the labels' CPU per paint.
+        State.counters["label_texts_per_paint"] = double(tick) * count / labelTurns.Paints;
     }
     QApplication::setFont(appFont);
 }
