@@ -6,10 +6,12 @@
 #include "BenchSupport.h"
 
 #include <QAnimationDriver>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformintegration.h>
@@ -41,21 +43,6 @@ public:
 
 private:
     qint64 FNow = 0;
-};
-
-// Counts its paints.
-class TCountedOdometer : public QorOdometer
-{
-public:
-    using QorOdometer::QorOdometer;
-    int Paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent* Event) override
-    {
-        ++Paints;
-        QorOdometer::paintEvent(Event);
-    }
 };
 
 // Times its own paint events while Timed: the drawing alone, without Qt's repaint around it.
@@ -332,20 +319,9 @@ void BM_NotationFrameVsNumeric(benchmark::State& State)
 }
 BENCHMARK(BM_NotationFrameVsNumeric)->MinTime(2.0);
 
-// Counts its paints.
-class TCountedLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-    int Paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent* Event) override
-    {
-        ++Paints;
-        QLabel::paintEvent(Event);
-    }
-};
+// Count their paints, and time them when told to.
+using TCountedOdometer = TTimedPaint<QorOdometer>;
+using TCountedLabel = TTimedPaint<QLabel>;
 
 // What one side of a comparison did over its turns.
 struct TTurns
@@ -387,24 +363,27 @@ void Turn(QWidget& Window, const std::vector<TCounted*>& Widgets,
 // settles, on Qt's real animation timer.
 struct TOdometerGrid
 {
-    explicit TOdometerGrid(int Count, QorOdometer::Face Face = QorOdometer::Flat)
+    // Step: what each counter counts on by at each settle, past its index; 0 for 37.
+    explicit TOdometerGrid(int Count, QorOdometer::Face Face = QorOdometer::Flat,
+                           int DurationMs = 800, int Step = 0)
     {
         auto* grid = new QGridLayout(&Window);
         grid->setSpacing(2);
         for (int i = 0; i < Count; ++i) {
             auto* odometer = new TCountedOdometer(&Window);
-            odometer->setFont(BenchFont());
+            if (Step == 0) odometer->setFont(BenchFont()); // else the application's
             odometer->setFace(Face);
             odometer->setDigitCount(8);
             odometer->setCounting(true);
-            odometer->setDuration(800);
+            odometer->setDuration(DurationMs);
             odometer->setAnimated(false);
             odometer->setValue(1000000 * (i % 90) + 1234 * i);
             odometer->setAnimated(true);
             // Counts on at once: there is never a frame at rest.
             QObject::connect(odometer, &QorOdometer::animatingChanged, odometer,
-                             [odometer, i](bool Animating) {
-                                 if (!Animating) odometer->setValue(odometer->value() + 37 + i);
+                             [odometer, i, Step](bool Animating) {
+                                 if (!Animating)
+                                     odometer->setValue(odometer->value() + (Step ? Step : 37 + i));
                              });
             grid->addWidget(odometer, i / 10, i % 10);
             Odometers.push_back(odometer);
@@ -425,6 +404,12 @@ struct TOdometerGrid
     std::vector<TCountedOdometer*> Odometers;
 };
 
+// Two set-ups, which read differently (0.46 and 0.57 per paint before the widget's views were
+// slimmed). 0, the bench's own: each counter counts 37 plus its index a roll of 800 ms (45 to
+// 170 a second, so that mostly its last two places turn in a frame) in DejaVu Sans 14 of its
+// own, and the labels change at every tick of Qt's animation timer. 1, as a user measured: 997
+// counts in a roll of 1000 ms (the last three places turn at every frame), the application's
+// font at 14 pt, and the labels changed by a 16 ms timer.
 // A hundred counters (TOdometerGrid) against a hundred QLabels in another window whose text a
 // running animation changes at every tick: turn about, frames a second each, and the process's
 // CPU time over the wall time (cores) of each side.
@@ -433,15 +418,18 @@ void BM_HundredOdometersCounting(benchmark::State& State)
     constexpr int count = 100;
     constexpr int turnMs = 2500;
     constexpr int rounds = 2;
+    const bool user = State.range(0) == 1;
+    const QFont appFont = QApplication::font();
+    if (user) QApplication::setFont(QFont(appFont.family(), 14));
     for (auto _ : State) {
-        TOdometerGrid odometers(count);
+        TOdometerGrid odometers(count, QorOdometer::Flat, user ? 1000 : 800, user ? 997 : 0);
         QWidget labelWindow;
         auto* labelGrid = new QGridLayout(&labelWindow);
         labelGrid->setSpacing(2);
         std::vector<TCountedLabel*> labels;
         for (int i = 0; i < count; ++i) {
             auto* label = new TCountedLabel(&labelWindow);
-            label->setFont(BenchFont());
+            if (!user) label->setFont(BenchFont());
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             label->setText(QStringLiteral("00000000"));
             labelGrid->addWidget(label, i / 10, i % 10);
@@ -453,20 +441,33 @@ void BM_HundredOdometersCounting(benchmark::State& State)
         ticks.setEndValue(1.0);
         ticks.setDuration(1000);
         ticks.setLoopCount(-1);
+        QTimer timer;
+        timer.setInterval(16);
         long tick = 0;
-        QObject::connect(&ticks, &QVariantAnimation::valueChanged, &labelWindow, [&] {
+        const auto newTexts = [&] {
             ++tick;
             for (int i = 0; i < count; ++i)
                 labels[i]->setText(QStringLiteral("%1").arg((1234567L * i + tick * 37) % 100000000,
                                                             8, 10, QLatin1Char('0')));
-        });
+        };
+        if (user)
+            QObject::connect(&timer, &QTimer::timeout, &labelWindow, newTexts);
+        else
+            QObject::connect(&ticks, &QVariantAnimation::valueChanged, &labelWindow, newTexts);
 
+        // The user's set-up times each paint event, as a profiler of paint events would.
+        for (TCountedOdometer* odometer : odometers.Odometers)
+            odometer->Timed = user;
+        for (TCountedLabel* label : labels)
+            label->Timed = user;
         TTurns odometerTurns, labelTurns;
         for (int round = 0; round < rounds; ++round) {
             odometers.Turn(turnMs, odometerTurns);
             Turn(
-                labelWindow, labels, [&] { ticks.start(); }, turnMs, labelTurns);
+                labelWindow, labels, [&] { user ? timer.start() : ticks.start(); }, turnMs,
+                labelTurns);
             ticks.stop();
+            timer.stop();
         }
         State.SetIterationTime(odometerTurns.Wall + labelTurns.Wall);
         State.counters["fps_each"] = odometerTurns.Paints / double(count) / odometerTurns.Wall;
@@ -481,9 +482,28 @@ void BM_HundredOdometersCounting(benchmark::State& State)
         // CPU per widget paint, the odometers' over the labels'.
         State.counters["cpu_per_paint_ratio"] =
             (odometerTurns.Cpu / odometerTurns.Paints) / (labelTurns.Cpu / labelTurns.Paints);
+        if (!user) continue;
+        // The CPU inside the paint events alone, per paint, the odometers' over the labels'.
+        const auto inPaint = [](const auto& widgets, const TTurns& turns) {
+            double cpu = 0;
+            for (const auto* widget : widgets)
+                cpu += widget->Paint.Cpu;
+            return cpu / turns.Paints;
+        };
+        State.counters["paint_event_cpu_ratio"] =
+            inPaint(odometers.Odometers, odometerTurns) / inPaint(labels, labelTurns);
+        // Texts that the labels were given per paint: those that never reached the screen
+        // weigh on the labels' CPU per paint.
+        State.counters["label_texts_per_paint"] = double(tick) * count / labelTurns.Paints;
     }
+    QApplication::setFont(appFont);
 }
-BENCHMARK(BM_HundredOdometersCounting)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_HundredOdometersCounting)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // A hundred counters of each face, turn about: CPU per frame drawn against the Flat face's
 // (goal: at most 1.5 for Drum and SplitFlap), and frames a second.

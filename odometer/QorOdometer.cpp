@@ -73,12 +73,15 @@ public:
                q->style()->styleHint(QStyle::SH_Widget_Animation_Duration, nullptr, q) != 0;
     }
     void rollAnnounce() override;
+    void rollSignal(int signal, void** arguments) override;
 
     const QorGlyphAtlas& atlas(qreal ratio);
     void lookChanged();
     const QVector<QorRollColumn>& shown();
     void updateSizeHint();
     qreal narrowerEnd();
+    bool measure();
+    void measureIfStale();
     bool layOut(qreal ratio);
     QRect changedPlaces(const QorRollFrame& before) const;
     void drawNumber(QPainter& painter, const QRect& exposed);
@@ -88,8 +91,9 @@ public:
     QorRollController roll;
     Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter;
     QString announced;
-    QSize content; // the size hint's line, without frame and margins
+    QSize content; // the size hint's line, without frame and margins, unless contentStale
     QSize least;   // the minimum size hint's line: the narrower end of the roll under way
+    bool contentStale = true;
     struct Ends
     {
         QString target;                 // the roll's text, whose ends these are
@@ -113,6 +117,15 @@ public:
         bool operator==(const Area&) const = default;
     } laidOut;
 };
+
+// Every signal of the controller goes on as the widget's own, through one table rather than a
+// connection each; those that change the glyphs' look find new glyphs first.
+void QorOdometer::Private::rollSignal(int signal, void** arguments)
+{
+    static const QorRollController::Relay relay(QorOdometer::staticMetaObject);
+    if (QorRollController::Relay::changesLook(signal)) lookChanged();
+    relay.relay(q, signal, arguments);
+}
 
 // A frame repaints only the places that it changed: while a number counts, most of its places
 // stand still, and their pixels need no background, no glyph and no flush again.
@@ -223,8 +236,20 @@ const QVector<QorRollColumn>& QorOdometer::Private::shown()
 
 // The line as wide as it is on screen now: a layout follows a roll from the old width to the new.
 // The minimum holds the narrower end of the roll, so that a window's minimum size moves once
-// per roll rather than at every frame (a platform may answer each move with a warning).
+// per roll rather than at every frame (a platform may answer each move with a warning). A hidden
+// widget measures only when asked, so that setting it up measures once.
 void QorOdometer::Private::updateSizeHint()
+{
+    if (!q->isVisible()) {
+        contentStale = true;
+        q->updateGeometry();
+        return;
+    }
+    if (measure()) q->updateGeometry();
+}
+
+// Whether the line or its minimum moved.
+bool QorOdometer::Private::measure()
 {
     const QorGlyphAtlas& glyphs = atlas(q->devicePixelRatioF());
     shown();
@@ -233,10 +258,16 @@ void QorOdometer::Private::updateSizeHint()
     const QSize size(int(std::ceil(std::max(lineWidth, reserved))), height);
     const qreal floor = roll.isAnimating() ? narrowerEnd() : lineWidth;
     const QSize smallest(int(std::ceil(std::max(floor, reserved))), height);
-    if (size == content && smallest == least) return;
+    contentStale = false;
+    if (size == content && smallest == least) return false;
     content = size;
     least = smallest;
-    q->updateGeometry();
+    return true;
+}
+
+void QorOdometer::Private::measureIfStale()
+{
+    if (contentStale) measure();
 }
 
 // Measured once per roll: its start and its end stay put while it runs.
@@ -286,51 +317,6 @@ QorOdometer::QorOdometer(QWidget* parent) : QFrame(parent), d(std::make_unique<P
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     d->roll.setLocale(locale());
     d->announced = d->roll.text();
-    const QorRollController* roll = &d->roll;
-    connect(roll, &QorRollController::valueChanged, this, &QorOdometer::valueChanged);
-    connect(roll, &QorRollController::decimalsChanged, this, &QorOdometer::decimalsChanged);
-    connect(roll, &QorRollController::prefixChanged, this, &QorOdometer::prefixChanged);
-    connect(roll, &QorRollController::suffixChanged, this, &QorOdometer::suffixChanged);
-    connect(roll, &QorRollController::groupSeparatorShownChanged, this,
-            &QorOdometer::groupSeparatorShownChanged);
-    connect(roll, &QorRollController::digitCountChanged, this, &QorOdometer::digitCountChanged);
-    connect(roll, &QorRollController::textChanged, this, &QorOdometer::textChanged);
-    connect(roll, &QorRollController::charactersChanged, this, &QorOdometer::charactersChanged);
-    connect(roll, &QorRollController::displayIntegerBaseChanged, this,
-            &QorOdometer::displayIntegerBaseChanged);
-    connect(roll, &QorRollController::timeFormatChanged, this, &QorOdometer::timeFormatChanged);
-    connect(roll, &QorRollController::wrappingChanged, this, &QorOdometer::wrappingChanged);
-    connect(roll, &QorRollController::notationChanged, this, &QorOdometer::notationChanged);
-    connect(roll, &QorRollController::compactUnitsChanged, this, &QorOdometer::compactUnitsChanged);
-    connect(roll, &QorRollController::reservedDigitCountChanged, this,
-            &QorOdometer::reservedDigitCountChanged);
-    connect(roll, &QorRollController::durationChanged, this, &QorOdometer::durationChanged);
-    connect(roll, &QorRollController::staggerChanged, this, &QorOdometer::staggerChanged);
-    connect(roll, &QorRollController::easingCurveChanged, this, &QorOdometer::easingCurveChanged);
-    connect(roll, &QorRollController::motionChanged, this, &QorOdometer::motionChanged);
-    connect(roll, &QorRollController::springStiffnessChanged, this,
-            &QorOdometer::springStiffnessChanged);
-    connect(roll, &QorRollController::springDampingChanged, this,
-            &QorOdometer::springDampingChanged);
-    connect(roll, &QorRollController::fadeDurationChanged, this, &QorOdometer::fadeDurationChanged);
-    connect(roll, &QorRollController::fadeEasingCurveChanged, this,
-            &QorOdometer::fadeEasingCurveChanged);
-    connect(roll, &QorRollController::widthDurationChanged, this,
-            &QorOdometer::widthDurationChanged);
-    connect(roll, &QorRollController::widthEasingCurveChanged, this,
-            &QorOdometer::widthEasingCurveChanged);
-    connect(roll, &QorRollController::directionChanged, this, &QorOdometer::directionChanged);
-    connect(roll, &QorRollController::countingChanged, this, &QorOdometer::countingChanged);
-    connect(roll, &QorRollController::animatedChanged, this, &QorOdometer::animatedChanged);
-    connect(roll, &QorRollController::animatingChanged, this, &QorOdometer::animatingChanged);
-    connect(roll, &QorRollController::fractionColorChanged, this, [this] { d->lookChanged(); });
-    connect(roll, &QorRollController::fractionColorChanged, this,
-            &QorOdometer::fractionColorChanged);
-    connect(roll, &QorRollController::faceChanged, this, [this] { d->lookChanged(); });
-    connect(roll, &QorRollController::segmentOffColorChanged, this, [this] { d->lookChanged(); });
-    connect(roll, &QorRollController::faceChanged, this, &QorOdometer::faceChanged);
-    connect(roll, &QorRollController::segmentOffColorChanged, this,
-            &QorOdometer::segmentOffColorChanged);
     d->updateSizeHint();
 }
 
@@ -696,11 +682,13 @@ void QorOdometer::setReducedMotion(bool reduced)
 
 QSize QorOdometer::sizeHint() const
 {
+    d->measureIfStale();
     return d->content + (size() - contentsRect().size());
 }
 
 QSize QorOdometer::minimumSizeHint() const
 {
+    d->measureIfStale();
     return d->least + (size() - contentsRect().size());
 }
 

@@ -5,6 +5,8 @@
 #include <QorWheel/QorRollController.h>
 #include <QorWheel/QorRollFrame.h>
 
+#include <QtCore/QMetaMethod>
+#include <QtCore/QMetaProperty>
 #include <QtGui/QAccessible>
 #include <QtGui/QFontMetricsF>
 #include <QtQml/qqml.h>
@@ -16,73 +18,57 @@
 
 namespace {
 
-// Qt Quick keeps an item's attached objects in types that its public headers do not name; reach
-// them through the meta-type system.
-QObject* attachedOf(QQuickItem* item, const char* typeName, bool create)
+// Qt Quick keeps an item's attached objects in types that its public headers do not name: each
+// is reached through the meta-type system, looked up once.
+class Attachment
 {
-    const QMetaObject* const type = QMetaType::fromName(typeName).metaObject();
-    if (!type) return nullptr;
-    return qmlAttachedPropertiesObject(item, qmlAttachedPropertiesFunction(item, type), create);
+public:
+    explicit Attachment(const char* typeName) : m_typeName(typeName) {}
+    // The item's object of this type, made where it has none yet.
+    QObject* of(QQuickItem* item)
+    {
+        if (!m_attach) {
+            const QMetaObject* const type = QMetaType::fromName(m_typeName).metaObject();
+            if (!type) return nullptr;
+            m_attach = qmlAttachedPropertiesFunction(item, type);
+        }
+        return m_attach ? qmlAttachedPropertiesObject(item, m_attach, true) : nullptr;
+    }
+
+private:
+    const char* const m_typeName;
+    QQmlAttachedPropertiesFunc m_attach = nullptr;
+};
+
+Attachment Mirroring("QQuickLayoutMirroringAttached*");
+Attachment Accessible("QQuickAccessibleAttached*");
+
+// The frame in the making, one room per thread for every item: an item lays its frame out there
+// and its node copies the quads, so that no item keeps a frame of its own between frames.
+struct Scratch
+{
+    QVector<QorRollColumn> columns;
+    QorRollFrame frame;
+};
+Scratch& scratch()
+{
+    thread_local Scratch room;
+    return room;
 }
 
-constexpr const char* MirroringType = "QQuickLayoutMirroringAttached*";
-
-// Whether LayoutMirroring mirrors item, set on it or handed down by an ancestor, as Text reads it.
-bool mirrored(QQuickItem* item)
+// A method of an object of Qt Quick's by its signature, found once.
+QMetaMethod methodOf(const QMetaObject* type, const char* signature)
 {
-    for (QQuickItem* at = item; at; at = at->parentItem()) {
-        QObject* mirroring = attachedOf(at, MirroringType, false);
-        if (!mirroring) continue;
-        if (at == item || mirroring->property("childrenInherit").toBool())
-            return mirroring->property("enabled").toBool();
-    }
-    return false;
+    return type->method(type->indexOfMethod(signature));
 }
 
 } // namespace
-
-// Follows LayoutMirroring as Text does, at runtime too: the item, its ancestors and their
-// LayoutMirroring are watched, and a change that mirrors the item repaints it. Read once per
-// change rather than at every frame, where it walked the ancestors' attached objects.
-class QorMirroring : public QObject
-{
-    Q_OBJECT
-public:
-    explicit QorMirroring(QQuickItem* item) : m_item(item) {}
-    bool isMirrored() const { return m_mirrored; }
-
-public Q_SLOTS:
-    void follow();
-
-private:
-    QQuickItem* const m_item;
-    bool m_mirrored = false;
-    QList<QMetaObject::Connection> m_watched;
-};
-
-void QorMirroring::follow()
-{
-    for (const QMetaObject::Connection& connection : std::as_const(m_watched))
-        disconnect(connection);
-    m_watched.clear();
-    for (QQuickItem* at = m_item; at; at = at->parentItem()) {
-        m_watched << connect(at, &QQuickItem::parentChanged, this, &QorMirroring::follow);
-        if (QObject* mirroring = attachedOf(at, MirroringType, false)) {
-            m_watched << connect(mirroring, SIGNAL(enabledChanged()), this, SLOT(follow()));
-            m_watched << connect(mirroring, SIGNAL(childrenInheritChanged()), this, SLOT(follow()));
-        }
-    }
-    const bool now = mirrored(m_item);
-    if (now == m_mirrored) return;
-    m_mirrored = now;
-    m_item->update();
-}
 
 class QorQuickOdometerPrivate final : public QorRollController::Face
 {
 public:
     explicit QorQuickOdometerPrivate(QorQuickOdometer* q)
-        : q(q), roll(this, "Odometer", QorRollController::Naming::Qml), mirroring(q)
+        : q(q), roll(this, "Odometer", QorRollController::Naming::Qml)
     {
     }
 
@@ -98,6 +84,9 @@ public:
         return q->isComponentComplete() && shown && shown->isVisible() && q->isVisible();
     }
     void rollAnnounce() override;
+    void rollSignal(int signal, void** arguments) override;
+    void followMirroring();
+    bool isMirrored() const;
     QorGlyphAtlas::Look look(qreal ratio) const
     {
         return {font,       color, roll.fractionColor(), ratio, roll.face(), roll.segmentOffColor(),
@@ -111,33 +100,67 @@ public:
 
     QorQuickOdometer* const q;
     QorRollController roll;
-    QorMirroring mirroring;
+    // The item's own LayoutMirroring, which tells what Qt resolved for it from its ancestors and
+    // signals each change: made when the item first enters a window.
+    QObject* mirroring = nullptr;
     QColor color{Qt::black};
     QFont font; // the application's, resolved where drawn, as Text has it
     QorQuickOdometer::HAlignment alignment = QorQuickOdometer::AlignRight;
     QObject* accessible = nullptr;
     QMetaObject::Connection windowVisibility; // a hidden window ends a roll, as a hidden item does
     QString announced; // the name this item last gave its Accessible, to tell it from a user's
-    QVector<QorRollColumn> columns;               // the GUI thread's frame, for the implicit width
-    std::shared_ptr<const QorGlyphAtlas> measure; // the GUI thread's, for the same
+    std::shared_ptr<const QorGlyphAtlas> measure; // the GUI thread's, for the implicit width
     bool lookStale = true; // the font or a colour changed since the render thread found atlas
-    // The render thread's, kept so that frames reuse their room.
-    QVector<QorRollColumn> renderColumns;
-    QorRollFrame frame;
     std::shared_ptr<const QorGlyphAtlas> atlas;
 };
 
-// The implicit width follows the line on screen, so that a layout moves with the roll.
+// The implicit width follows the line on screen, so that a layout moves with the roll; while
+// QML sets the properties, once they all stand.
 void QorQuickOdometerPrivate::rollWidthChanged()
 {
+    if (!q->isComponentComplete()) return;
     // Every face's places are as wide, whatever the colour: measure with the plainest atlas.
     if (!measure || !measure->holds(roll.format()) || measure->look().direction != direction())
         measure = QorGlyphAtlas::find({font, color, {}, 1, QorRolling::Flat, {}, direction()},
                                       roll.format());
     const qreal reserved = QorRollFrame::widthOf(roll.reservedFrame(), *measure);
+    QVector<QorRollColumn>& columns = scratch().columns;
     roll.frame(columns);
     q->setImplicitSize(std::max(QorRollFrame::widthOf(columns, *measure), reserved),
                        measure->lineHeight());
+}
+
+// Every signal of the controller goes on as the item's own, through one table rather than a
+// connection each; those that change the glyphs' look find new glyphs first.
+void QorQuickOdometerPrivate::rollSignal(int signal, void** arguments)
+{
+    static const QorRollController::Relay relay(
+        QorQuickOdometer::staticMetaObject, {{"easingCurveChanged", "easingChanged"},
+                                             {"fadeEasingCurveChanged", "fadeEasingChanged"},
+                                             {"widthEasingCurveChanged", "widthEasingChanged"}});
+    if (QorRollController::Relay::changesLook(signal)) lookStale = true;
+    relay.relay(q, signal, arguments);
+}
+
+// Follows LayoutMirroring as Text does, at runtime too: a change that mirrors the item, on it or
+// handed down from an ancestor, repaints it.
+void QorQuickOdometerPrivate::followMirroring()
+{
+    if (mirroring) return;
+    mirroring = Mirroring.of(q);
+    if (!mirroring) return;
+    static const QMetaMethod changed = methodOf(mirroring->metaObject(), "enabledChanged()");
+    static const QMetaMethod update = methodOf(&QQuickItem::staticMetaObject, "update()");
+    QObject::connect(mirroring, changed, q, update);
+}
+
+// Read where drawn, on the render thread while the GUI thread waits.
+bool QorQuickOdometerPrivate::isMirrored() const
+{
+    if (!mirroring) return false;
+    static const QMetaProperty enabled =
+        mirroring->metaObject()->property(mirroring->metaObject()->indexOfProperty("enabled"));
+    return enabled.read(mirroring).toBool();
 }
 
 // A screen reader hears the number once it stands, not every digit on its way; where the
@@ -161,59 +184,6 @@ QorQuickOdometer::QorQuickOdometer(QQuickItem* parent)
 {
     setFlag(ItemHasContents);
     d->roll.setLocale(QLocale());
-    const QorRollController* roll = &d->roll;
-    connect(roll, &QorRollController::valueChanged, this, &QorQuickOdometer::valueChanged);
-    connect(roll, &QorRollController::decimalsChanged, this, &QorQuickOdometer::decimalsChanged);
-    connect(roll, &QorRollController::prefixChanged, this, &QorQuickOdometer::prefixChanged);
-    connect(roll, &QorRollController::suffixChanged, this, &QorQuickOdometer::suffixChanged);
-    connect(roll, &QorRollController::groupSeparatorShownChanged, this,
-            &QorQuickOdometer::groupSeparatorShownChanged);
-    connect(roll, &QorRollController::digitCountChanged, this,
-            &QorQuickOdometer::digitCountChanged);
-    connect(roll, &QorRollController::localeChanged, this, &QorQuickOdometer::localeChanged);
-    connect(roll, &QorRollController::displayIntegerBaseChanged, this,
-            &QorQuickOdometer::displayIntegerBaseChanged);
-    connect(roll, &QorRollController::timeFormatChanged, this,
-            &QorQuickOdometer::timeFormatChanged);
-    connect(roll, &QorRollController::wrappingChanged, this, &QorQuickOdometer::wrappingChanged);
-    connect(roll, &QorRollController::notationChanged, this, &QorQuickOdometer::notationChanged);
-    connect(roll, &QorRollController::compactUnitsChanged, this,
-            &QorQuickOdometer::compactUnitsChanged);
-    connect(roll, &QorRollController::reservedDigitCountChanged, this,
-            &QorQuickOdometer::reservedDigitCountChanged);
-    connect(roll, &QorRollController::textChanged, this, &QorQuickOdometer::textChanged);
-    connect(roll, &QorRollController::charactersChanged, this,
-            &QorQuickOdometer::charactersChanged);
-    connect(roll, &QorRollController::durationChanged, this, &QorQuickOdometer::durationChanged);
-    connect(roll, &QorRollController::staggerChanged, this, &QorQuickOdometer::staggerChanged);
-    connect(roll, &QorRollController::easingCurveChanged, this, &QorQuickOdometer::easingChanged);
-    connect(roll, &QorRollController::motionChanged, this, &QorQuickOdometer::motionChanged);
-    connect(roll, &QorRollController::springStiffnessChanged, this,
-            &QorQuickOdometer::springStiffnessChanged);
-    connect(roll, &QorRollController::springDampingChanged, this,
-            &QorQuickOdometer::springDampingChanged);
-    connect(roll, &QorRollController::fadeDurationChanged, this,
-            &QorQuickOdometer::fadeDurationChanged);
-    connect(roll, &QorRollController::fadeEasingCurveChanged, this,
-            &QorQuickOdometer::fadeEasingChanged);
-    connect(roll, &QorRollController::widthDurationChanged, this,
-            &QorQuickOdometer::widthDurationChanged);
-    connect(roll, &QorRollController::widthEasingCurveChanged, this,
-            &QorQuickOdometer::widthEasingChanged);
-    connect(roll, &QorRollController::directionChanged, this, &QorQuickOdometer::directionChanged);
-    connect(roll, &QorRollController::countingChanged, this, &QorQuickOdometer::countingChanged);
-    connect(roll, &QorRollController::animatedChanged, this, &QorQuickOdometer::animatedChanged);
-    connect(roll, &QorRollController::animatingChanged, this, &QorQuickOdometer::animatingChanged);
-    connect(roll, &QorRollController::fractionColorChanged, this, [this] { d->lookStale = true; });
-    connect(roll, &QorRollController::fractionColorChanged, this,
-            &QorQuickOdometer::fractionColorChanged);
-    connect(roll, &QorRollController::faceChanged, this, [this] { d->lookStale = true; });
-    connect(roll, &QorRollController::segmentOffColorChanged, this,
-            [this] { d->lookStale = true; });
-    connect(roll, &QorRollController::faceChanged, this, &QorQuickOdometer::faceChanged);
-    connect(roll, &QorRollController::segmentOffColorChanged, this,
-            &QorQuickOdometer::segmentOffColorChanged);
-    d->rollWidthChanged();
 }
 
 QorQuickOdometer::~QorQuickOdometer() = default;
@@ -617,15 +587,20 @@ void QorQuickOdometer::setHorizontalAlignment(HAlignment alignment)
     Q_EMIT horizontalAlignmentChanged();
 }
 
+// The properties that QML sets next build one roll, once they all stand.
+void QorQuickOdometer::classBegin()
+{
+    QQuickItem::classBegin();
+    d->roll.beginSetUp();
+}
+
 void QorQuickOdometer::componentComplete()
 {
     QQuickItem::componentComplete();
-    d->mirroring.follow(); // LayoutMirroring is attached by now, where the QML sets it
-    d->accessible = attachedOf(this, "QQuickAccessibleAttached*", true);
-    if (d->accessible) {
+    d->accessible = Accessible.of(this);
+    if (d->accessible)
         d->accessible->setProperty("role", QVariant::fromValue(QAccessible::StaticText));
-        d->rollAnnounce();
-    }
+    d->roll.endSetUp(); // lays the number out and announces it
 }
 
 void QorQuickOdometer::itemChange(ItemChange change, const ItemChangeData& data)
@@ -637,7 +612,10 @@ void QorQuickOdometer::itemChange(ItemChange change, const ItemChangeData& data)
         update();
         break;
     case ItemSceneChange:
-        d->mirroring.follow();
+        if (data.window) {
+            d->followMirroring();
+            if (!d->measure) d->rollWidthChanged(); // made in C++, without componentComplete()
+        }
         disconnect(d->windowVisibility);
         if (data.window)
             d->windowVisibility = connect(data.window, &QWindow::visibleChanged, this,
@@ -665,16 +643,16 @@ QSGNode* QorQuickOdometer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData
             d->atlas = QorGlyphAtlas::find(look, d->roll.format());
         d->lookStale = false;
     }
-    d->roll.frame(d->renderColumns);
-    const QSizeF line(QorRollFrame::widthOf(d->renderColumns, *d->atlas), d->atlas->lineHeight());
+    auto& [columns, frame] = scratch();
+    d->roll.frame(columns);
+    const QSizeF line(QorRollFrame::widthOf(columns, *d->atlas), d->atlas->lineHeight());
     Qt::Alignment alignment = Qt::Alignment(d->alignment) | Qt::AlignVCenter;
-    if (d->mirroring.isMirrored() && !(alignment & Qt::AlignHCenter))
+    if (d->isMirrored() && !(alignment & Qt::AlignHCenter))
         alignment ^= Qt::AlignLeft | Qt::AlignRight;
     const QRectF bounds(0, 0, width(), height());
-    d->frame.layout(d->renderColumns, *d->atlas, QorRollFrame::origin(line, bounds, alignment),
-                    bounds);
+    frame.layout(columns, *d->atlas, QorRollFrame::origin(line, bounds, alignment), bounds);
     node->setAtlas(d->atlas);
-    node->setQuads(d->frame.quads);
+    node->setQuads(frame.quads);
     return node;
 }
 
@@ -682,5 +660,3 @@ QorRollController* QorQuickOdometer::rollController() const
 {
     return &d->roll;
 }
-
-#include "QorQuickOdometer.moc"

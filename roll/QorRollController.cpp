@@ -3,12 +3,14 @@
 
 #include <QtCore/QAbstractAnimation>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMetaMethod>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -229,6 +231,10 @@ public:
     // Tells the face about a new text, then the listeners in their one order; false once a
     // handler has deleted the controller.
     bool emitChanges(const QString& textBefore, bool valueMoved, bool rollStopped);
+    // Emits signal: the face relays it first, then the controller's listeners hear it, unless a
+    // handler of the face's deleted the controller (and this) on the way.
+    template <typename... Args>
+    void tell(void (QorRollController::*signal)(Args...), std::type_identity_t<Args>... values);
 
     QorRollController* const q;
     Face* const face;
@@ -267,6 +273,10 @@ public:
     // The target with reservedDigitCount places, kept between frames: rebuilt once it is stale.
     mutable QVector<QorRollColumn> reserved;
     mutable bool reservedStale = true;
+    // Between beginSetUp() and endSetUp() changes build no roll: restStale says one is due.
+    bool settingUp = false;
+    bool restStale = false;
+    QString heldText; // what setText() gave while set up
     bool counting = false;
     bool animated = true;
     bool animating = false;
@@ -274,6 +284,63 @@ public:
     QorRolling::Face kind = QorRolling::Flat; // the face property: face is who shows it
     QColor segmentOffColor;
 };
+
+template <typename... Args>
+void QorRollController::Private::tell(void (QorRollController::*signal)(Args...),
+                                      std::type_identity_t<Args>... values)
+{
+    void* arguments[] = {nullptr, const_cast<void*>(static_cast<const void*>(&values))...};
+    const QMetaMethod method = QMetaMethod::fromSignal(signal);
+    const int index = method.methodIndex() - QorRollController::staticMetaObject.methodOffset();
+    if (!q->isSignalConnected(method)) {
+        face->rollSignal(index, arguments);
+        return;
+    }
+    const QPointer<QorRollController> alive(q);
+    face->rollSignal(index, arguments);
+    if (alive) Q_EMIT(alive->*signal)(values...);
+}
+
+QorRollController::Relay::Relay(const QMetaObject& face,
+                                std::initializer_list<std::pair<const char*, const char*>> renamed)
+    : m_face(&face)
+{
+    const QMetaObject& from = QorRollController::staticMetaObject;
+    for (int i = from.methodOffset(); i < from.methodCount(); ++i) {
+        const QMetaMethod signal = from.method(i);
+        if (signal.methodType() != QMetaMethod::Signal) break; // moc lists the signals first
+        QByteArray name = signal.name();
+        for (const auto& [theirs, ours] : renamed)
+            if (name == theirs) name = ours;
+        int to = -1;
+        for (int j = face.methodOffset(); j < face.methodCount() && to < 0; ++j) {
+            const QMetaMethod own = face.method(j);
+            if (own.methodType() != QMetaMethod::Signal || own.name() != name) continue;
+            // Arguments go on as they are: the face takes them all or none.
+            if (own.parameterCount() == 0 || own.parameterTypes() == signal.parameterTypes())
+                to = j - face.methodOffset();
+            else
+                qWarning("QorRollController::Relay: %s::%s does not take the arguments of %s",
+                         face.className(), own.methodSignature().constData(),
+                         signal.methodSignature().constData());
+        }
+        m_signals.append(to);
+    }
+}
+
+bool QorRollController::Relay::changesLook(int signal)
+{
+    static const int looks[] = {indexOf(&QorRollController::fractionColorChanged),
+                                indexOf(&QorRollController::faceChanged),
+                                indexOf(&QorRollController::segmentOffColorChanged)};
+    return std::find(std::begin(looks), std::end(looks), signal) != std::end(looks);
+}
+
+void QorRollController::Relay::relay(QObject* face, int signal, void** arguments) const
+{
+    if (signal < 0 || signal >= m_signals.size() || m_signals[signal] < 0) return;
+    QMetaObject::activate(face, m_face, m_signals[signal], arguments);
+}
 
 QByteArray QorRollController::Private::where(const char* property) const
 {
@@ -398,7 +465,7 @@ void QorRollController::Private::setOwnEasing(
     const QEasingCurve before = own.value_or(easing);
     own = to;
     const QEasingCurve now = own.value_or(easing);
-    if (now != before) Q_EMIT(q->*changed)(now);
+    if (now != before) tell(changed, now);
 }
 
 QorRollController::Private::Start QorRollController::Private::rollTo(double target)
@@ -429,6 +496,7 @@ void QorRollController::Private::drawTextOf(const QString& target)
 QorRollController::Private::Start QorRollController::Private::rollToText(const QString& target)
 {
     drawTextOf(target);
+    if (settingUp) heldText = target;
     return start([this, &target] { return QorRoll::settledText(target, characters); },
                  [this, &target](const QorRoll::Options& options, const auto&... at) {
                      return roll.rollToText(target, characters, at..., options);
@@ -440,7 +508,10 @@ QorRollController::Private::Start QorRollController::Private::start(Rest rest, N
 {
     if (!mayMove()) {
         const bool wasAnimating = animating;
-        stopAt(rest());
+        if (settingUp)
+            restStale = true;
+        else
+            stopAt(rest());
         return wasAnimating ? Start::Stopped : Start::None;
     }
     const QorRoll::Options options{direction, counting};
@@ -511,7 +582,7 @@ void QorRollController::Private::finishRoll()
     face->rollWidthChanged();
     face->rollAnnounce();
     const QPointer<QorRollController> alive(q);
-    Q_EMIT q->animatingChanged(false);
+    tell(&QorRollController::animatingChanged, false);
     if (alive) inAnimationSignal = false;
 }
 
@@ -532,8 +603,13 @@ void QorRollController::Private::changeFormat(Change change, Notify notify)
     // Shown again from what was given, so that fewer decimals and back loses nothing.
     value = format.shown(requested);
     // A text shown instead of the value stays, and so does its roll.
-    if (!showsText) roll = QorRoll::settled(value, format);
-    const bool stopped = !showsText && reformat();
+    bool stopped = false;
+    if (settingUp) {
+        restStale = restStale || !showsText;
+    } else if (!showsText) {
+        roll = QorRoll::settled(value, format);
+        stopped = reformat();
+    }
     const QPointer<QorRollController> alive(q);
     notify();
     if (alive) emitChanges(before, value != old, stopped);
@@ -562,15 +638,15 @@ bool QorRollController::Private::emitChanges(const QString& textBefore, bool val
 {
     const QPointer<QorRollController> alive(q);
     if (valueMoved) {
-        Q_EMIT q->valueChanged(value);
+        tell(&QorRollController::valueChanged, value);
         if (!alive) return false;
     }
     if (text != textBefore) {
-        Q_EMIT q->textChanged(text);
+        tell(&QorRollController::textChanged, text);
         if (!alive) return false;
     }
     if (rollStopped) {
-        Q_EMIT q->animatingChanged(false);
+        tell(&QorRollController::animatingChanged, false);
         if (!alive) return false;
     }
     return true;
@@ -629,7 +705,7 @@ void QorRollController::setValue(double value)
     d->reservedStale = true;
     const Private::Start start = d->rollTo(shown);
     if (!d->emitChanges(before, moved, start == Private::Start::Stopped)) return;
-    if (start == Private::Start::Rolling) Q_EMIT animatingChanged(true);
+    if (start == Private::Start::Rolling) d->tell(&QorRollController::animatingChanged, true);
 }
 
 int QorRollController::decimals() const
@@ -648,7 +724,7 @@ void QorRollController::setDecimals(int decimals)
     }
     if (decimals == d->format.decimals) return;
     d->changeFormat([decimals](QorNumberFormat& f) { f.decimals = decimals; },
-                    [this, decimals] { Q_EMIT decimalsChanged(decimals); });
+                    [this, decimals] { d->tell(&QorRollController::decimalsChanged, decimals); });
 }
 
 QString QorRollController::prefix() const
@@ -660,7 +736,7 @@ void QorRollController::setPrefix(const QString& prefix)
 {
     if (prefix == d->format.prefix) return;
     d->changeFormat([&prefix](QorNumberFormat& f) { f.prefix = prefix; },
-                    [this, &prefix] { Q_EMIT prefixChanged(prefix); });
+                    [this, &prefix] { d->tell(&QorRollController::prefixChanged, prefix); });
 }
 
 QString QorRollController::suffix() const
@@ -672,7 +748,7 @@ void QorRollController::setSuffix(const QString& suffix)
 {
     if (suffix == d->format.suffix) return;
     d->changeFormat([&suffix](QorNumberFormat& f) { f.suffix = suffix; },
-                    [this, &suffix] { Q_EMIT suffixChanged(suffix); });
+                    [this, &suffix] { d->tell(&QorRollController::suffixChanged, suffix); });
 }
 
 bool QorRollController::isGroupSeparatorShown() const
@@ -683,8 +759,9 @@ bool QorRollController::isGroupSeparatorShown() const
 void QorRollController::setGroupSeparatorShown(bool shown)
 {
     if (shown == d->format.groupSeparatorShown) return;
-    d->changeFormat([&shown](QorNumberFormat& f) { f.groupSeparatorShown = shown; },
-                    [this, &shown] { Q_EMIT groupSeparatorShownChanged(shown); });
+    d->changeFormat(
+        [&shown](QorNumberFormat& f) { f.groupSeparatorShown = shown; },
+        [this, &shown] { d->tell(&QorRollController::groupSeparatorShownChanged, shown); });
 }
 
 int QorRollController::digitCount() const
@@ -702,7 +779,7 @@ void QorRollController::setDigitCount(int count)
     }
     if (count == d->format.digitCount) return;
     d->changeFormat([&count](QorNumberFormat& f) { f.digitCount = count; },
-                    [this, &count] { Q_EMIT digitCountChanged(count); });
+                    [this, &count] { d->tell(&QorRollController::digitCountChanged, count); });
 }
 
 QLocale QorRollController::locale() const
@@ -714,7 +791,7 @@ void QorRollController::setLocale(const QLocale& locale)
 {
     if (locale == d->format.locale) return;
     d->changeFormat([&locale](QorNumberFormat& f) { f.locale = locale; },
-                    [this] { Q_EMIT localeChanged(); });
+                    [this] { d->tell(&QorRollController::localeChanged); });
 }
 
 int QorRollController::displayIntegerBase() const
@@ -735,7 +812,7 @@ void QorRollController::setDisplayIntegerBase(int base)
     }
     if (base == d->format.integerBase) return;
     d->changeFormat([base](QorNumberFormat& f) { f.integerBase = base; },
-                    [this, base] { Q_EMIT displayIntegerBaseChanged(base); });
+                    [this, base] { d->tell(&QorRollController::displayIntegerBaseChanged, base); });
 }
 
 QString QorRollController::timeFormat() const
@@ -758,7 +835,7 @@ void QorRollController::setTimeFormat(const QString& format)
     }
     if (format == d->format.timeFormat) return;
     d->changeFormat([&format](QorNumberFormat& f) { f.timeFormat = format; },
-                    [this, &format] { Q_EMIT timeFormatChanged(format); });
+                    [this, &format] { d->tell(&QorRollController::timeFormatChanged, format); });
 }
 
 bool QorRollController::isWrapping() const
@@ -770,7 +847,7 @@ void QorRollController::setWrapping(bool wrapping)
 {
     if (wrapping == d->format.wrapping) return;
     d->changeFormat([wrapping](QorNumberFormat& f) { f.wrapping = wrapping; },
-                    [this, wrapping] { Q_EMIT wrappingChanged(wrapping); });
+                    [this, wrapping] { d->tell(&QorRollController::wrappingChanged, wrapping); });
 }
 
 QorRolling::Notation QorRollController::notation() const
@@ -795,7 +872,7 @@ void QorRollController::setNotation(QorRolling::Notation notation)
     }
     if (notation == d->format.notation) return;
     d->changeFormat([notation](QorNumberFormat& f) { f.notation = notation; },
-                    [this, notation] { Q_EMIT notationChanged(notation); });
+                    [this, notation] { d->tell(&QorRollController::notationChanged, notation); });
 }
 
 QStringList QorRollController::compactUnits() const
@@ -816,7 +893,7 @@ void QorRollController::setCompactUnits(const QStringList& units)
     }
     if (units == d->format.compactUnits) return;
     d->changeFormat([&units](QorNumberFormat& f) { f.compactUnits = units; },
-                    [this, &units] { Q_EMIT compactUnitsChanged(units); });
+                    [this, &units] { d->tell(&QorRollController::compactUnitsChanged, units); });
 }
 
 int QorRollController::reservedDigitCount() const
@@ -836,7 +913,7 @@ void QorRollController::setReservedDigitCount(int count)
     d->reservedDigitCount = count;
     d->reservedStale = true;
     d->face->rollWidthChanged();
-    Q_EMIT reservedDigitCountChanged(count);
+    d->tell(&QorRollController::reservedDigitCountChanged, count);
 }
 
 QString QorRollController::shownText() const
@@ -865,7 +942,7 @@ void QorRollController::setText(const QString& text)
     d->reservedStale = true;
     const Private::Start start = d->rollToText(whole);
     if (!d->emitChanges(before, false, start == Private::Start::Stopped)) return;
-    if (start == Private::Start::Rolling) Q_EMIT animatingChanged(true);
+    if (start == Private::Start::Rolling) d->tell(&QorRollController::animatingChanged, true);
 }
 
 bool QorRollController::isTextShown() const
@@ -893,10 +970,13 @@ void QorRollController::setCharacters(const QString& characters)
     if (d->showsText) d->drawTextOf(d->text);
     // A text on screen takes its new list at once, as a number takes a new format.
     const bool stopped = d->showsText && d->animating;
-    if (d->showsText) d->stopAt(QorRoll::settledText(d->text, characters));
+    if (d->showsText && d->settingUp)
+        d->restStale = true;
+    else if (d->showsText)
+        d->stopAt(QorRoll::settledText(d->text, characters));
     const QPointer<QorRollController> alive(this);
-    Q_EMIT charactersChanged(characters);
-    if (alive && stopped) Q_EMIT animatingChanged(false);
+    d->tell(&QorRollController::charactersChanged, characters);
+    if (alive && stopped) d->tell(&QorRollController::animatingChanged, false);
 }
 
 int QorRollController::duration() const
@@ -915,7 +995,7 @@ void QorRollController::setDuration(int milliseconds)
     }
     if (milliseconds == d->duration) return;
     d->duration = milliseconds;
-    Q_EMIT durationChanged(milliseconds);
+    d->tell(&QorRollController::durationChanged, milliseconds);
 }
 
 int QorRollController::stagger() const
@@ -934,7 +1014,7 @@ void QorRollController::setStagger(int milliseconds)
     }
     if (milliseconds == d->stagger) return;
     d->stagger = milliseconds;
-    Q_EMIT staggerChanged(milliseconds);
+    d->tell(&QorRollController::staggerChanged, milliseconds);
 }
 
 QEasingCurve QorRollController::easingCurve() const
@@ -947,10 +1027,10 @@ void QorRollController::setEasingCurve(const QEasingCurve& curve)
     if (curve == d->easing) return;
     d->easing = curve;
     const QPointer<QorRollController> alive(this);
-    Q_EMIT easingCurveChanged(curve);
+    d->tell(&QorRollController::easingCurveChanged, curve);
     // The fade and the reflow follow it until they have a pace of their own.
-    if (alive && !d->fadeEasing) Q_EMIT fadeEasingCurveChanged(curve);
-    if (alive && !d->widthEasing) Q_EMIT widthEasingCurveChanged(curve);
+    if (alive && !d->fadeEasing) d->tell(&QorRollController::fadeEasingCurveChanged, curve);
+    if (alive && !d->widthEasing) d->tell(&QorRollController::widthEasingCurveChanged, curve);
 }
 
 QorRolling::Motion QorRollController::motion() const
@@ -967,7 +1047,7 @@ void QorRollController::setMotion(QorRolling::Motion motion)
     }
     if (motion == d->motion) return;
     d->motion = motion;
-    Q_EMIT motionChanged(motion);
+    d->tell(&QorRollController::motionChanged, motion);
 }
 
 qreal QorRollController::springStiffness() const
@@ -982,7 +1062,7 @@ void QorRollController::setSpringStiffness(qreal stiffness)
         return;
     if (stiffness == d->stiffness) return;
     d->stiffness = stiffness;
-    Q_EMIT springStiffnessChanged(stiffness);
+    d->tell(&QorRollController::springStiffnessChanged, stiffness);
 }
 
 qreal QorRollController::springDamping() const
@@ -997,7 +1077,7 @@ void QorRollController::setSpringDamping(qreal damping)
         return;
     if (damping == d->damping) return;
     d->damping = damping;
-    Q_EMIT springDampingChanged(damping);
+    d->tell(&QorRollController::springDampingChanged, damping);
 }
 
 int QorRollController::fadeDuration() const
@@ -1010,7 +1090,7 @@ void QorRollController::setFadeDuration(int milliseconds)
     if (d->refuseDuration("fadeDuration", "fade", milliseconds, d->fadeDuration)) return;
     if (milliseconds == d->fadeDuration) return;
     d->fadeDuration = milliseconds;
-    Q_EMIT fadeDurationChanged(milliseconds);
+    d->tell(&QorRollController::fadeDurationChanged, milliseconds);
 }
 
 QEasingCurve QorRollController::fadeEasingCurve() const
@@ -1038,7 +1118,7 @@ void QorRollController::setWidthDuration(int milliseconds)
     if (d->refuseDuration("widthDuration", "width", milliseconds, d->widthDuration)) return;
     if (milliseconds == d->widthDuration) return;
     d->widthDuration = milliseconds;
-    Q_EMIT widthDurationChanged(milliseconds);
+    d->tell(&QorRollController::widthDurationChanged, milliseconds);
 }
 
 QEasingCurve QorRollController::widthEasingCurve() const
@@ -1072,7 +1152,7 @@ void QorRollController::setDirection(QorRolling::Direction direction)
     }
     if (direction == d->direction) return;
     d->direction = direction;
-    Q_EMIT directionChanged(direction);
+    d->tell(&QorRollController::directionChanged, direction);
 }
 
 bool QorRollController::isCounting() const
@@ -1084,7 +1164,7 @@ void QorRollController::setCounting(bool counting)
 {
     if (counting == d->counting) return;
     d->counting = counting;
-    Q_EMIT countingChanged(counting);
+    d->tell(&QorRollController::countingChanged, counting);
 }
 
 bool QorRollController::isAnimated() const
@@ -1099,8 +1179,8 @@ void QorRollController::setAnimated(bool animated)
     // Off: a roll under way ends at once.
     const bool stopped = !animated && d->animating && (d->reformat(), true);
     const QPointer<QorRollController> alive(this);
-    Q_EMIT animatedChanged(animated);
-    if (alive && stopped) Q_EMIT animatingChanged(false);
+    d->tell(&QorRollController::animatedChanged, animated);
+    if (alive && stopped) d->tell(&QorRollController::animatingChanged, false);
 }
 
 bool QorRollController::isAnimating() const
@@ -1118,7 +1198,7 @@ void QorRollController::setFractionColor(const QColor& color)
     if (color == d->fractionColor) return;
     d->fractionColor = color;
     d->face->rollRepaint();
-    Q_EMIT fractionColorChanged(color);
+    d->tell(&QorRollController::fractionColorChanged, color);
 }
 
 QorRolling::Face QorRollController::face() const
@@ -1137,7 +1217,7 @@ void QorRollController::setFace(QorRolling::Face face)
     if (face == d->kind) return;
     d->kind = face;
     d->face->rollRepaint();
-    Q_EMIT faceChanged(face);
+    d->tell(&QorRollController::faceChanged, face);
 }
 
 QColor QorRollController::segmentOffColor() const
@@ -1150,12 +1230,35 @@ void QorRollController::setSegmentOffColor(const QColor& color)
     if (color == d->segmentOffColor) return;
     d->segmentOffColor = color;
     d->face->rollRepaint();
-    Q_EMIT segmentOffColorChanged(color);
+    d->tell(&QorRollController::segmentOffColorChanged, color);
 }
 
 bool QorRollController::reducedMotion()
 {
     return ReducedMotion();
+}
+
+void QorRollController::beginSetUp()
+{
+    d->settingUp = true;
+}
+
+void QorRollController::endSetUp()
+{
+    d->settingUp = false;
+    const QString before = d->text;
+    if (d->restStale) {
+        d->restStale = false;
+        const QString target = d->heldText.isNull() ? d->text : d->heldText;
+        d->heldText = QString();
+        d->stopAt(d->showsText ? QorRoll::settledText(target, d->characters)
+                               : QorRoll::settled(d->value, d->format));
+    } else {
+        d->face->rollRepaint();
+        d->face->rollWidthChanged();
+        d->face->rollAnnounce();
+    }
+    if (d->text != before) d->tell(&QorRollController::textChanged, d->text);
 }
 
 void QorRollController::setReducedMotion(bool reduced)
@@ -1171,7 +1274,7 @@ void QorRollController::motionPermissionChanged()
 {
     if (!d->animating || d->mayMove()) return;
     d->reformat();
-    Q_EMIT animatingChanged(false);
+    d->tell(&QorRollController::animatingChanged, false);
 }
 
 void QorRollController::frame(QVector<QorRollColumn>& columns) const

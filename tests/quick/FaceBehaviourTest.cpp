@@ -14,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QMetaMethod>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QPointer>
 #include <QQmlComponent>
@@ -69,12 +70,14 @@ constexpr Alias Aliases[] = {
     {"fadeEasing", "fadeEasingCurve"},   {"fadeEasingChanged", "fadeEasingCurveChanged"},
     {"widthEasing", "widthEasingCurve"}, {"widthEasingChanged", "widthEasingCurveChanged"}};
 
-// Every signal that a face declares itself, in the order emitted, with its argument written out;
-// a generic slot over the meta-object, so that the faces need no list of their signals.
+// Every signal that a face declares itself, in the order emitted, with its argument written out
+// (the item's change signals carry none, as Qt Quick's: there, the property's value as the
+// signal comes); a generic slot over the meta-object, so that the faces need no list of their
+// signals.
 class Recorder : public QObject
 {
 public:
-    Recorder(QObject* face, const char* className, bool widgetNames)
+    Recorder(QObject* face, const char* className, bool widgetNames) : m_face(face)
     {
         // The face's own class: past what QML adds to an instance, short of what Qt declares.
         const QMetaObject* type = face->metaObject();
@@ -87,7 +90,10 @@ public:
             for (const Alias& alias : Aliases)
                 if (widgetNames && name == alias.widget) name = alias.item;
             const int slot = QObject::staticMetaObject.methodCount() + int(m_signals.size());
-            m_signals.push_back({name, method});
+            QMetaProperty notified;
+            for (int p = 0; p < type->propertyCount() && method.parameterCount() == 0; ++p)
+                if (type->property(p).notifySignalIndex() == i) notified = type->property(p);
+            m_signals.push_back({name, method, notified});
             QMetaObject::connect(face, i, this, slot, Qt::DirectConnection);
         }
     }
@@ -99,13 +105,15 @@ public:
         id = QObject::qt_metacall(call, id, args);
         if (id < 0 || call != QMetaObject::InvokeMetaMethod) return id;
         const Signal& signal = m_signals[size_t(id)];
+        QList<QVariant> arguments;
+        for (int i = 0; i < signal.method.parameterCount(); ++i)
+            arguments << QVariant(signal.method.parameterMetaType(i), args[i + 1]);
+        if (signal.notified.isValid()) arguments << signal.notified.read(m_face);
         QStringList values;
-        for (int i = 0; i < signal.method.parameterCount(); ++i) {
-            const QVariant value(signal.method.parameterMetaType(i), args[i + 1]);
+        for (const QVariant& value : std::as_const(arguments))
             values << (value.typeId() == QMetaType::Bool
                            ? QString(value.toBool() ? "true" : "false")
                            : value.toString());
-        }
         log << QString::fromLatin1(signal.name) + '(' + values.join(',') + ')';
         return -1;
     }
@@ -115,7 +123,9 @@ private:
     {
         QByteArray name;
         QMetaMethod method;
+        QMetaProperty notified; // where the signal carries no value: the property it notifies
     };
+    QObject* const m_face;
     std::vector<Signal> m_signals;
 };
 
@@ -1093,8 +1103,14 @@ void ValueBeforeFirstShowIsAtRest(Face& face)
 void DeletedFromHandler(Face& face, const char* signal, bool animatingArgument)
 {
     QObject* object = face.object();
-    const QMetaMethod method =
-        object->metaObject()->method(object->metaObject()->indexOfSignal(signal));
+    const QMetaObject* type = object->metaObject();
+    int index = type->indexOfSignal(signal);
+    // The item's change signals carry nothing: the same name without arguments.
+    if (index < 0) {
+        const QByteArray name(signal);
+        index = type->indexOfSignal(name.left(name.indexOf('(')) + "()");
+    }
+    const QMetaMethod method = type->method(index);
     ASSERT_TRUE(method.isValid()) << signal;
     bool deleted = false;
     const auto handler = [&] {

@@ -7,10 +7,14 @@
 #include <QorWheel/QorWheelRollExport.h>
 
 #include <QtCore/QEasingCurve>
+#include <QtCore/QList>
+#include <QtCore/QMetaMethod>
 #include <QtCore/QObject>
 #include <QtGui/QColor>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 class QorRollGroup;
 
@@ -35,9 +39,43 @@ public:
         virtual bool rollMayMove() const = 0;
         /// The announcement of a settled text to assistive tools.
         virtual void rollAnnounce() = 0;
+        /// One of the controller's signals, by its index among them, with Qt's arguments (the
+        /// return slot first): heard before the controller's own listeners, so that a face
+        /// re-emits them all through one Relay instead of a connection each.
+        virtual void rollSignal(int signal, void** arguments)
+        {
+            Q_UNUSED(signal);
+            Q_UNUSED(arguments);
+        }
 
     protected:
         ~Face() = default; ///< The controller never deletes its face.
+    };
+
+    /// A face's own signal for each of the controller's, matched by name once per face class:
+    /// relay() emits it with the controller's arguments, or with none where the face's signal
+    /// takes none (as Qt Quick's change signals).
+    class QORWHEELROLL_EXPORT Relay
+    {
+    public:
+        /// renamed: the face's names of signals that it calls otherwise, controller's first.
+        Relay(const QMetaObject& face,
+              std::initializer_list<std::pair<const char*, const char*>> renamed = {});
+        /// Emits face's signal for the controller's signal, if it has one.
+        void relay(QObject* face, int signal, void** arguments) const;
+        /// The index that Face::rollSignal() gets for signal.
+        template <typename Signal> static int indexOf(Signal signal)
+        {
+            return QMetaMethod::fromSignal(signal).methodIndex() -
+                   QorRollController::staticMetaObject.methodOffset();
+        }
+        /// Whether a signal tells of a change in the glyphs' look: the fraction's colour, the
+        /// face, the unlit segments' colour.
+        static bool changesLook(int signal);
+
+    private:
+        const QMetaObject* m_face;
+        QList<int> m_signals; // the face's local index per controller signal, -1 for none
     };
 
     static constexpr int MaxDecimals = QorNumberFormat::MaxDecimals; ///< Checked by setDecimals().
@@ -173,6 +211,12 @@ public:
     static bool reducedMotion();
     /// \see reducedMotion()
     static void setReducedMotion(bool reduced);
+
+    /// While a face is set up (a QML item between classBegin() and componentComplete()), its
+    /// changes build no roll and text() keeps what it was: endSetUp() builds the one that
+    /// stands then, once, has the face lay it out and announce it, and tells textChanged().
+    void beginSetUp();
+    void endSetUp(); ///< \see beginSetUp()
 
     /// The face's permission to move changed (a style, a first show): a roll that may no longer
     /// move ends where it was going.

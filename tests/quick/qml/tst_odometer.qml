@@ -110,6 +110,28 @@ TestCase {
         compare(changed.count, 1)
     }
 
+    // A change signal carries nothing, as Qt Quick's own: a handler that reads the property by
+    // name reads the item's, with no warning about injected parameters.
+    function test_changeHandlerReadsTheProperty_data() {
+        return [
+            {tag: "value", property: "value", set: "value", to: 42, heard: 42},
+            {tag: "text", property: "text", set: "text", to: "ABC", heard: "ABC"},
+            {tag: "decimals", property: "decimals", set: "decimals", to: 2, heard: 2},
+            {tag: "animating", property: "animating", set: "value", to: 7, heard: true},
+        ]
+    }
+    function test_changeHandlerReadsTheProperty(data) {
+        failOnWarning(/Injection of parameters|is not declared/)
+        const name = data.property
+        const handler = "on" + name[0].toUpperCase() + name.slice(1) + "Changed"
+        const o = Qt.createQmlObject("import QorWheel\nOdometer { property var heard: []; " +
+                                     handler + ": heard.push(" + name + ") }",
+                                     root.Window.window.contentItem)
+        o[data.set] = data.to
+        compare(o.heard[0], data.heard)
+        o.destroy()
+    }
+
     function test_easingByType() {
         const o = make({"easing.type": Easing.OutBack})
         compare(o.easing.type, Easing.OutBack)
@@ -170,10 +192,12 @@ TestCase {
     function test_reformat() {
         const o = make({locale: Qt.locale("en_US"), value: 3})
         const changed = spy(o, "textChanged")
+        const told = [] // the text as each signal comes
+        o.textChanged.connect(() => told.push(o.text))
         o.decimals = 2
         compare(o.text, "3.00")
         compare(changed.count, 1)
-        compare(changed.signalArguments[0][0], "3.00")
+        compare(told[0], "3.00")
         o.locale = Qt.locale("de_DE")
         compare(o.text, "3,00")
         compare(changed.count, 2)
@@ -182,6 +206,8 @@ TestCase {
     function test_rollEndsInItsDuration() {
         const o = make({duration: 1000})
         const animating = spy(o, "animatingChanged")
+        const told = [] // animating as each signal comes
+        o.animatingChanged.connect(() => told.push(o.animating))
         const values = spy(o, "valueChanged")
         o.value = 5
         compare(values.count, 1)
@@ -195,7 +221,7 @@ TestCase {
         testClock.advance(2)
         verify(!o.animating)
         compare(animating.count, 2)
-        compare(animating.signalArguments[1][0], false)
+        compare(told[1], false)
     }
 
     // A new value during a roll takes over: still one start and one end.
