@@ -95,7 +95,7 @@ public:
     // LayoutMirroring is the item's layout direction, as it is Text's.
     Qt::LayoutDirection direction() const
     {
-        return mirroring.isMirrored() ? Qt::RightToLeft : Qt::LeftToRight;
+        return isMirrored() ? Qt::RightToLeft : Qt::LeftToRight;
     }
 
     QorQuickOdometer* const q;
