@@ -146,8 +146,7 @@ void segments(const Place& place, Quads& quads)
 } // namespace
 
 Quads::Quads(const QorGlyphAtlas& atlas, QVector<QorRollQuad>& out)
-    : atlas(atlas), dpr(atlas.look().devicePixelRatio > 0 ? atlas.look().devicePixelRatio : 1),
-      m_out(out)
+    : atlas(atlas), dpr(atlas.look().pixelRatio()), m_out(out)
 {
 }
 
