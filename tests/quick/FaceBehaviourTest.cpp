@@ -517,8 +517,10 @@ void RefusesDirection(Face& face)
 // Below the first key too: the keys come from the enum's own table, not from its bounds.
 void RefusesFace(Face& face)
 {
-    ExpectRefused(face, "face", -1,
-                  "-1 is no face (Flat, Drum, SplitFlap or Segment); the face stays 0");
+    ExpectRefused(
+        face, "face", -1,
+        QStringLiteral("-1 is no face (Flat, Drum, SplitFlap or Segment); the face stays %1")
+            .arg(face.get("face").toInt()));
 }
 
 void RefusesMotion(Face& face)
