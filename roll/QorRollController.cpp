@@ -3,6 +3,7 @@
 
 #include <QtCore/QAbstractAnimation>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMetaEnum>
 #include <QtCore/QMetaMethod>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
@@ -97,6 +98,17 @@ QByteArray dataSizeRange()
 {
     const QByteArray most = QByteArray::number(qint64(QorNumberFormat::maxDataSize()));
     return " is no size of data (-" + most + ".." + most + " bytes)";
+}
+
+// An enum's keys as a refusal lists them, from Qt's own table: "Flat, Drum, SplitFlap or Segment".
+QByteArray keysOf(const QMetaEnum& meta)
+{
+    QByteArray keys;
+    for (int i = 0; i < meta.keyCount(); ++i) {
+        if (i > 0) keys += i + 1 < meta.keyCount() ? ", " : " or ";
+        keys += meta.key(i);
+    }
+    return keys;
 }
 
 } // namespace
@@ -198,6 +210,17 @@ public:
     // The name of a property as the face's users write it, for a warning.
     QByteArray where(const char* property) const;
     void refuse(const char* property, const QByteArray& what, const QByteArray& kept) const;
+    // A value that its enum names none of is refused, naming the keys; true when refused.
+    template <typename Enum> bool refuseUnnamed(const char* property, Enum value, Enum kept) const
+    {
+        const QMetaEnum meta = QMetaEnum::fromType<Enum>();
+        if (meta.valueToKey(int(value))) return false;
+        const QByteArray noun = QByteArray(meta.enumName()).toLower();
+        refuse(property,
+               QByteArray::number(int(value)) + " is no " + noun + " (" + keysOf(meta) + ')',
+               "the " + noun + " stays " + QByteArray::number(int(kept)));
+        return true;
+    }
     // A separate duration is -1 (the spin's) or 0 or more; true when milliseconds is neither.
     bool refuseDuration(const char* property, const char* name, int milliseconds, int kept) const;
     // A spring's setting lies in min..max (NaN does not); true when value is outside.
@@ -857,17 +880,10 @@ QorRolling::Notation QorRollController::notation() const
 
 void QorRollController::setNotation(QorRolling::Notation notation)
 {
-    const QByteArray kept = "the notation stays " + QByteArray::number(int(d->format.notation));
-    if (notation < QorRolling::Standard || notation > QorRolling::DataSizeSI) {
-        d->refuse("notation",
-                  QByteArray::number(int(notation)) +
-                      " is no notation (Standard, Compact, DataSizeIec, DataSizeTraditional or "
-                      "DataSizeSI)",
-                  kept);
-        return;
-    }
+    if (d->refuseUnnamed("notation", notation, d->format.notation)) return;
     if (!d->fitsNotation(d->requested, notation)) {
-        d->refuse("notation", "the value " + full(d->requested) + dataSizeRange(), kept);
+        d->refuse("notation", "the value " + full(d->requested) + dataSizeRange(),
+                  "the notation stays " + QByteArray::number(int(d->format.notation)));
         return;
     }
     if (notation == d->format.notation) return;
@@ -1040,11 +1056,7 @@ QorRolling::Motion QorRollController::motion() const
 
 void QorRollController::setMotion(QorRolling::Motion motion)
 {
-    if (motion < QorRolling::Eased || motion > QorRolling::Spring) {
-        d->refuse("motion", QByteArray::number(int(motion)) + " is no motion (Eased or Spring)",
-                  "the motion stays " + QByteArray::number(int(d->motion)));
-        return;
-    }
+    if (d->refuseUnnamed("motion", motion, d->motion)) return;
     if (motion == d->motion) return;
     d->motion = motion;
     d->tell(&QorRollController::motionChanged, motion);
@@ -1143,13 +1155,7 @@ QorRolling::Direction QorRollController::direction() const
 
 void QorRollController::setDirection(QorRolling::Direction direction)
 {
-    if (direction < QorRolling::Auto || direction > QorRolling::Shortest) {
-        d->refuse("direction",
-                  QByteArray::number(int(direction)) +
-                      " is no direction (Auto, Up, Down or Shortest)",
-                  "the direction stays " + QByteArray::number(int(d->direction)));
-        return;
-    }
+    if (d->refuseUnnamed("direction", direction, d->direction)) return;
     if (direction == d->direction) return;
     d->direction = direction;
     d->tell(&QorRollController::directionChanged, direction);
@@ -1208,12 +1214,7 @@ QorRolling::Face QorRollController::face() const
 
 void QorRollController::setFace(QorRolling::Face face)
 {
-    if (face < QorRolling::Flat || face > QorRolling::Segment) {
-        d->refuse("face",
-                  QByteArray::number(int(face)) + " is no face (Flat, Drum, SplitFlap or Segment)",
-                  "the face stays " + QByteArray::number(int(d->kind)));
-        return;
-    }
+    if (d->refuseUnnamed("face", face, d->kind)) return;
     if (face == d->kind) return;
     d->kind = face;
     d->face->rollRepaint();

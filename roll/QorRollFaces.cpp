@@ -250,8 +250,7 @@ int widened(int seven)
 } // namespace
 
 Quads::Quads(const QorGlyphAtlas& atlas, QVector<QorRollQuad>& out)
-    : atlas(atlas), dpr(atlas.look().devicePixelRatio > 0 ? atlas.look().devicePixelRatio : 1),
-      m_out(out)
+    : atlas(atlas), dpr(atlas.look().pixelRatio()), m_out(out)
 {
 }
 

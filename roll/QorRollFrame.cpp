@@ -262,7 +262,7 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
         contents.runs.removeIf(
             [](const RunText& run) { return run.kind != QorRollColumn::TextRun; });
     const QFontMetricsF metrics(look.font);
-    const qreal dpr = look.devicePixelRatio > 0 ? look.devicePixelRatio : 1;
+    const qreal dpr = look.pixelRatio();
     m_lineHeight = metrics.height();
     m_cellHeight = int(std::ceil(m_lineHeight * dpr));
     // Room for ink that reaches past the advance: italics, and the overhang of a few glyphs.
@@ -426,7 +426,7 @@ void QorGlyphAtlas::drawShade(const QRect& cell)
 void QorGlyphAtlas::drawSegments(QPainter& painter, const QVector<QRect>& cells,
                                  const QColor (&colours)[3], int pad, const QFontMetricsF& metrics)
 {
-    const qreal dpr = m_look.devicePixelRatio > 0 ? m_look.devicePixelRatio : 1;
+    const qreal dpr = m_look.pixelRatio();
     const qreal advance = m_digitAdvance * dpr;
     const qreal capHeight = metrics.capHeight() > 0 ? metrics.capHeight() : metrics.ascent() * 0.7;
     const QRectF box(
@@ -632,7 +632,7 @@ void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphA
 {
     places.clear();
     quads.clear();
-    const qreal dpr = atlas.look().devicePixelRatio > 0 ? atlas.look().devicePixelRatio : 1;
+    const qreal dpr = atlas.look().pixelRatio();
     const int cellHeight = atlas.cellHeight();
     const int lineTop = devicePixel(topLeft.y(), dpr);
     const QRect limit(

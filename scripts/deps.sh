@@ -2,11 +2,11 @@
 # Installs the Debian packages that are missing from the given groups:
 #   build  what the libraries and the demonstration program need;
 #   test   what the tests, the benchmarks, the consumer test, the fuzz target and the reference
-#          need besides (Qt's Designer and UiTools, with the OpenGL headers that their CMake
-#          files ask for: the Designer plugin and its tests are optional, and the demo never
-#          needs them; Qt Quick and the QML modules that its tests and the cluster example
-#          import, with qmllint, and the layouts of the README's QML; Mesa's drivers, for the QML
-#          benchmark on OpenGL under Xvfb; the python group besides);
+#          need besides (lld, which links them; Qt's Designer and UiTools, with the OpenGL
+#          headers that their CMake files ask for: the Designer plugin and its tests are
+#          optional, and the demo never needs them; Qt Quick and the QML modules that its tests
+#          and the cluster example import, with qmllint, and the layouts of the README's QML;
+#          Mesa's drivers, for the QML benchmark on OpenGL under Xvfb; the python group besides);
 #   python what the PyQt6 bindings need to be built (sip-build, PyQt6's .sip files and build
 #          tools, qmake, which those tools ask, and the headers of Debian's Python) and tested
 #          (pytest, pytest-qt, PyQt6's Qt Quick for the QML item from Python).
@@ -16,7 +16,7 @@ build_pkgs=(cmake ninja-build g++ qt6-base-dev libgl-dev libglx-dev fonts-dejavu
     fonts-dejavu-extra)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev pkg-config ccache xvfb xauth xdotool
     imagemagick locales qt6-base-private-dev dbus at-spi2-core python3-pyatspi procps
-    clang-14 libclang-rt-14-dev qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev doxygen
+    clang-14 libclang-rt-14-dev lld qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev doxygen
     qt6-declarative-dev qml6-module-qtquick qml6-module-qttest qml6-module-qtquick-window
     qml6-module-qtqml qml6-module-qtqml-workerscript qt6-declarative-dev-tools libgl1-mesa-dri
     qml6-module-qtquick-layouts)

@@ -1,8 +1,7 @@
 // Puts a wheel and an odometer in a window, sets their values and waits until both have rolled
-// there; exits 0 when they arrived.
+// there; exits 0 when they arrived. The one header brings every control, the odometer's too.
 #include "WindowsNames.h"
 
-#include <QorWheel/QorOdometer.h>
 #include <QorWheel/QorWheel.h>
 #include <QorWheel/QorWheelVersion.h>
 
@@ -29,6 +28,8 @@ int main(int argc, char* argv[])
     auto* odometer = new QorOdometer(&window);
     layout->addWidget(odometer);
     odometer->setDuration(50);
+    odometer->setNotation(QorOdometer::Compact);
+    (new QorOdometerGroup(&window))->addOdometer(odometer);
     window.show();
 
     QEventLoop loop;

@@ -29,7 +29,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 // Readable failures: strings as text, pictures by their size.
@@ -494,6 +496,42 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ReservedBelow", [](QorOdometer& o) { o.setReservedDigitCount(-1); }, "0..32"},
         Refusal{"ReservedAbove", [](QorOdometer& o) { o.setReservedDigitCount(33); }, "0..32"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// ---- Names ----------------------------------------------------------------------------------
+
+// Every enum a user sets on the widget, each value spelt through QorOdometer:: as a user writes
+// it: a value or an enum property added without its name here fails to compile or to match.
+TEST(OdometerNames, EveryEnumValueIsReachableThroughTheWidget)
+{
+    const std::map<QByteArray, std::vector<int>> spelt{
+        {"Direction",
+         {QorOdometer::Auto, QorOdometer::Up, QorOdometer::Down, QorOdometer::Shortest}},
+        {"Face",
+         {QorOdometer::Flat, QorOdometer::Drum, QorOdometer::SplitFlap, QorOdometer::Segment}},
+        {"Motion", {QorOdometer::Eased, QorOdometer::Spring}},
+        {"Notation",
+         {QorOdometer::Standard, QorOdometer::Compact, QorOdometer::DataSizeIec,
+          QorOdometer::DataSizeTraditional, QorOdometer::DataSizeSI}},
+    };
+    static_assert(std::is_same_v<QorOdometer::Notation, QorRolling::Notation>);
+    const QMetaObject& meta = QorOdometer::staticMetaObject;
+    std::size_t seen = 0;
+    for (int i = QFrame::staticMetaObject.propertyCount(); i < meta.propertyCount(); ++i) {
+        const QMetaProperty property = meta.property(i);
+        if (!property.isEnumType() || !property.isWritable() || property.isFlagType()) continue;
+        const QMetaEnum keys = property.enumerator();
+        if (qstrcmp(keys.scope(), "QorRolling") != 0) continue; // Qt's own, as Qt::Alignment
+        ++seen;
+        const auto names = spelt.find(keys.enumName());
+        ASSERT_NE(names, spelt.end())
+            << property.name() << ": QorOdometer names none of " << keys.enumName();
+        std::vector<int> values;
+        for (int k = 0; k < keys.keyCount(); ++k)
+            values.push_back(keys.value(k));
+        EXPECT_EQ(names->second, values) << keys.enumName();
+    }
+    EXPECT_EQ(seen, spelt.size());
+}
 
 // ---- Reels ----------------------------------------------------------------------------------
 

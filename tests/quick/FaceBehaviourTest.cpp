@@ -631,6 +631,15 @@ void RefusesDirection(Face& face)
                   "7 is no direction (Auto, Up, Down or Shortest); the direction stays 0");
 }
 
+// Below the first key too: the keys come from the enum's own table, not from its bounds.
+void RefusesFace(Face& face)
+{
+    ExpectRefused(
+        face, "face", -1,
+        QStringLiteral("-1 is no face (Flat, Drum, SplitFlap or Segment); the face stays %1")
+            .arg(face.get("face").toInt()));
+}
+
 void RefusesMotion(Face& face)
 {
     ExpectRefused(face, "motion", 7, "7 is no motion (Eased or Spring); the motion stays 0");
@@ -1478,6 +1487,7 @@ const Row Rows[] = {
     {"RefusesDigitCount", RefusesDigitCount},
     {"RefusesDuration", RefusesDuration},
     {"RefusesDirection", RefusesDirection},
+    {"RefusesFace", RefusesFace},
     {"RefusesMotion", RefusesMotion},
     {"SeparateEasingsFollowUntilSet", SeparateEasingsFollowUntilSet},
     {"SpringSettles", SpringSettles},

@@ -138,6 +138,15 @@ public:
     using Motion = QorRolling::Motion;
     static constexpr Motion Eased = QorRolling::Eased;   ///< \see QorRolling::Eased
     static constexpr Motion Spring = QorRolling::Spring; ///< \see QorRolling::Spring
+    /// How a number is written: QorRolling::Notation, which the QML item shares.
+    using Notation = QorRolling::Notation;
+    static constexpr Notation Standard = QorRolling::Standard; ///< \see QorRolling::Standard
+    static constexpr Notation Compact = QorRolling::Compact;   ///< \see QorRolling::Compact
+    static constexpr Notation DataSizeIec =
+        QorRolling::DataSizeIec; ///< \see QorRolling::DataSizeIec
+    static constexpr Notation DataSizeTraditional =
+        QorRolling::DataSizeTraditional; ///< \see QorRolling::DataSizeTraditional
+    static constexpr Notation DataSizeSI = QorRolling::DataSizeSI; ///< \see QorRolling::DataSizeSI
 
     /// A display showing 0.
     explicit QorOdometer(QWidget* parent = nullptr);
@@ -214,9 +223,9 @@ public:
     /// value beyond QorNumberFormat::maxDataSize() bytes is refused. Compact numbers and data
     /// sizes count whole things: the value rounds to a whole number, wrapping does not apply,
     /// and a counting roll turns each place to its target, as a unit changes their worth.
-    QorRolling::Notation notation() const;
+    Notation notation() const;
     /// \see notation()
-    void setNotation(QorRolling::Notation notation);
+    void setNotation(Notation notation);
     /// The units of Compact notation for thousands, millions, ...: one or more distinct single
     /// characters that are no digits; a number beyond the last keeps it. Another list is
     /// refused. Default K, M, B, T.

@@ -43,6 +43,8 @@ public:
         Qt::LayoutDirection direction = Qt::LeftToRight;
         /// Every field equal.
         bool operator==(const Look& other) const;
+        /// The ratio that drawing scales by: devicePixelRatio, or 1 where it is not above 0.
+        qreal pixelRatio() const { return devicePixelRatio > 0 ? devicePixelRatio : 1; }
     };
 
     /// One character, or a prefix or suffix as one shaped run, in the image.
