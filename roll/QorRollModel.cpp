@@ -378,7 +378,8 @@ QVector<std::u32string> dataSizeUnitsOf(const QLocale& locale, QorRolling::Notat
         const std::u32string written =
             locale.formattedDataSize(bytes, 0, dataSizeFormatOf(notation)).toStdU32String();
         units.append(written.substr(unitStart(written, zero)));
-        bytes = power == 0 ? base : bytes * base;
+        // The next unit's first count; none past exbibytes, which would overflow.
+        if (power < 6) bytes = power == 0 ? base : bytes * base;
     }
     read = true;
     readLocale = locale;
