@@ -161,6 +161,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString units = format.compactUnits.join(QString()) + QStringLiteral("AaPpMm");
     for (double value : {from, to, next})
         units += QorNumberText::format(value, format).unit;
+    // A data size's unit turns along every unit that the locale writes, passing those between.
+    if (format.notation >= QorRolling::DataSizeIec) {
+        const QLocale::DataSizeFormats sizes[] = {QLocale::DataSizeIecFormat,
+                                                  QLocale::DataSizeTraditionalFormat,
+                                                  QLocale::DataSizeSIFormat};
+        for (int power = 0; power <= 6; ++power)
+            units += format.locale.formattedDataSize(
+                qint64(1) << (10 * power), 0, sizes[format.notation - QorRolling::DataSizeIec]);
+    }
 
     const QorRoll first = QorRoll::settled(from, format).rollTo(to, 1, options);
     const QorRoll second = first.rollTo(next, cut, options);
