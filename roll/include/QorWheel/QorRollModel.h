@@ -128,7 +128,7 @@ struct QORWHEELROLL_EXPORT QorRollColumn
     /// The text that is shaped as a whole that the column is a character of: its columns make one
     /// place that shows the run as a line of text shows it, never rolled.
     enum Run : quint8 { NoRun, PrefixRun, SuffixRun, TextRun };
-    Run run = NoRun;
+    Run run = NoRun; ///< The run that the column is a character of, or NoRun.
 
     /// Every field equal.
     friend bool operator==(const QorRollColumn& a, const QorRollColumn& b)
