@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh build
 cmake -S . -B build-demo -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_BUILD_DEMO=ON \
     -DQOR_BUILD_TESTS=OFF -DQOR_BUILD_BENCH=OFF -DQOR_BUILD_EXAMPLES=OFF \
-    -DQOR_BUILD_DESIGNER_PLUGIN=OFF -DQOR_BUILD_DOCS=OFF -DQOR_BUILD_QUICK=OFF >/dev/null
+    -DQOR_BUILD_DESIGNER_PLUGIN=OFF -DQOR_BUILD_DOCS=OFF -DQOR_BUILD_QUICK=OFF \
+    -DQOR_BUILD_PYTHON=OFF >/dev/null
 cmake --build build-demo --target qorwheel-demo -j"$(nproc)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
