@@ -84,6 +84,7 @@ struct RunText
 struct Contents
 {
     QList<char32_t> chars;
+    qsizetype listOnly = 0; // the last of chars: those only on a text's list
     QVector<RunText> runs;
     std::array<quint8, 3> order{0, 1, 2};
 };
@@ -202,6 +203,10 @@ Contents contentsOf(const QorNumberFormat& format)
            format.suffix + format.timeFormat + format.symbols + unitSymbolsOf(format);
     for (char32_t c : all.toUcs4())
         if (!contents.chars.contains(c)) contents.chars.append(c);
+    const qsizetype shown = contents.chars.size();
+    for (char32_t c : format.listSymbols.toUcs4())
+        if (!contents.chars.contains(c)) contents.chars.append(c);
+    contents.listOnly = contents.chars.size() - shown;
     contents.runs.append({QorRollColumn::PrefixRun, format.prefix, {}, 0, 0, 0});
     contents.runs.append({QorRollColumn::SuffixRun, format.suffix, {}, 0, 0, 0});
     for (const QString& text : format.shapedTexts)
@@ -243,7 +248,8 @@ bool QorGlyphAtlas::holds(const QorNumberFormat& format) const
 {
     return m_prefix == format.prefix && m_suffix == format.suffix && m_locale == format.locale &&
            m_base == format.integerBase && m_timeFormat == format.timeFormat &&
-           m_symbols == format.symbols && m_notation == format.notation &&
+           m_symbols == format.symbols && m_listSymbols == format.listSymbols &&
+           m_notation == format.notation &&
            m_shapedTexts == format.shapedTexts &&
            (format.notation != QorRolling::Compact || m_compactUnits == format.compactUnits);
 }
@@ -251,7 +257,8 @@ bool QorGlyphAtlas::holds(const QorNumberFormat& format) const
 QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
     : m_look(look), m_locale(format.locale), m_prefix(format.prefix), m_suffix(format.suffix),
       m_base(format.integerBase), m_baseDigits(baseDigitsOf(format.integerBase)),
-      m_timeFormat(format.timeFormat), m_symbols(format.symbols), m_notation(format.notation),
+      m_timeFormat(format.timeFormat), m_symbols(format.symbols), m_listSymbols(format.listSymbols),
+      m_notation(format.notation),
       m_compactUnits(format.compactUnits), m_shapedTexts(format.shapedTexts)
 {
     Contents contents = contentsOf(format);
@@ -327,9 +334,11 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
         for (int i = 0; i < 2 * QorRollFaces::Pieces + 1; ++i)
             segmentCells.append(place(m_digitAdvance));
     // One letter that seven segments cannot show makes the whole display one of fourteen. The
-    // letters of a time format are its fields, which show as digits.
+    // letters of a time format are its fields, which show as digits; a list's letters only pass
+    // by, and a text on its list changes the machine only where the text itself needs it.
     const QString units = look.face == QorRolling::Segment ? unitSymbolsOf(format) : QString();
-    for (qsizetype i = 0; look.face == QorRolling::Segment && i < contents.chars.size(); ++i) {
+    const qsizetype shown = contents.chars.size() - contents.listOnly;
+    for (qsizetype i = 0; look.face == QorRolling::Segment && i < shown; ++i) {
         const char32_t c = contents.chars[i];
         const bool field = c < 0x80 && QChar(c).isLetter() &&
                            format.timeFormat.contains(QChar(c)) && !units.contains(QChar(c));
