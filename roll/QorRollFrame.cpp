@@ -264,7 +264,10 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
     Contents contents = contentsOf(format);
     layOutAffixes(format.locale.toString(0), look.font, look.direction, contents);
     m_order = contents.order;
-    // A segment display shows a prefix and a suffix in segments too, a place per character.
+    // A segment display shows a prefix and a suffix in segments too, a place per character,
+    // which stand in the affix's own order as the line's bidi order puts its characters.
+    m_mirrored = {look.face == QorRolling::Segment && format.prefix.isRightToLeft(), false,
+                  look.face == QorRolling::Segment && format.suffix.isRightToLeft()};
     if (look.face == QorRolling::Segment)
         contents.runs.removeIf(
             [](const RunText& run) { return run.kind != QorRollColumn::TextRun; });
@@ -654,11 +657,12 @@ void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphA
     // The prefix's places, the number's and the suffix's, each side by side, stand where the
     // line's bidi order puts the three parts.
     const std::array<quint8, 3>& order = atlas.partOrder();
-    const bool reordered = order != std::array<quint8, 3>{0, 1, 2};
+    const bool reordered =
+        order != std::array<quint8, 3>{0, 1, 2} || atlas.mirrored(0) || atlas.mirrored(2);
     qreal starts[3] = {};
+    qreal widths[3] = {};
     int part = 0;
     if (reordered) {
-        qreal widths[3] = {};
         forEachPlace(columns, atlas, [&](const Place& place) {
             part = partOf(place, part);
             widths[part] += advanceOf(place, atlas);
@@ -683,8 +687,11 @@ void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphA
         if (reordered && partOf(place, part) != part) x = starts[part = partOf(place, part)];
         const qreal advance =
             advanceOf(place, atlas) + (crossfade ? advanceOf(next, atlas) : qreal(0));
-        const int left = devicePixel(x, dpr);
-        const int right = devicePixel(x + advance, dpr);
+        // A mirrored part's places run from its right end leftwards.
+        const qreal at =
+            reordered && atlas.mirrored(part) ? 2 * starts[part] + widths[part] - x - advance : x;
+        const int left = devicePixel(at, dpr);
+        const int right = devicePixel(at + advance, dpr);
         x += advance;
         width += advance;
         const QRect placePixels = QRect(left, lineTop, right - left, cellHeight) & limit;
