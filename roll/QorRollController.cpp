@@ -243,6 +243,8 @@ public:
     // The atlas's characters: the list, and those of the text on screen and of target that are
     // not on it, so that what leaves is drawn too.
     void drawTextOf(const QString& target);
+    // Drops the characters and runs of texts once a number is at rest.
+    void forgetTexts();
     // Whether notation can show value: a data size takes a count of bytes in a qint64.
     bool fitsNotation(double value, QorRolling::Notation notation) const;
     // The target at rest in the current format, at once; true if a roll was cut short.
@@ -502,18 +504,32 @@ QorRollController::Private::Start QorRollController::Private::rollTo(double targ
 
 void QorRollController::Private::drawTextOf(const QString& target)
 {
-    QList<uint> symbols = characters.toUcs4();
+    QList<uint> symbols;
     for (const QString& shown : {text, target})
         for (uint c : shown.toUcs4())
             if (!symbols.contains(c)) symbols.append(c);
     format.symbols =
         QString::fromUcs4(reinterpret_cast<const char32_t*>(symbols.constData()), symbols.size());
+    format.listSymbols = characters;
     // The runs that an interrupted roll still fades stay drawn, beside the two ends.
     QStringList runs =
         format.shapedTexts.mid(std::max<qsizetype>(0, format.shapedTexts.size() - 2));
     for (const QString& shown : {text, target})
         if (QorRoll::isShaped(shown) && !runs.contains(shown)) runs.append(shown);
     format.shapedTexts = runs;
+}
+
+void QorRollController::Private::forgetTexts()
+{
+    // A number at rest is drawn as its format alone, whatever was shown before: a text's letters
+    // would keep a segment display on fourteen segments.
+    if (showsText ||
+        (format.symbols.isEmpty() && format.listSymbols.isEmpty() && format.shapedTexts.isEmpty()))
+        return;
+    format.symbols.clear();
+    format.listSymbols.clear();
+    format.shapedTexts.clear();
+    roll = roll.reformatted(format);
 }
 
 QorRollController::Private::Start QorRollController::Private::rollToText(const QString& target)
@@ -601,6 +617,7 @@ void QorRollController::Private::finishRoll()
     animating = false;
     staggering = {};
     running = {};
+    forgetTexts();
     face->rollRepaint();
     face->rollWidthChanged();
     face->rollAnnounce();
@@ -650,6 +667,7 @@ void QorRollController::Private::stopAt(const QorRoll& rest)
     running = {};
     lead = 0;
     roll = rest;
+    forgetTexts();
     text = roll.text().toString();
     face->rollRepaint();
     face->rollWidthChanged();

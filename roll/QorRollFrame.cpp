@@ -84,6 +84,7 @@ struct RunText
 struct Contents
 {
     QList<char32_t> chars;
+    qsizetype listOnly = 0; // the last of chars: those only on a text's list
     QVector<RunText> runs;
     std::array<quint8, 3> order{0, 1, 2};
 };
@@ -202,6 +203,10 @@ Contents contentsOf(const QorNumberFormat& format)
            format.suffix + format.timeFormat + format.symbols + unitSymbolsOf(format);
     for (char32_t c : all.toUcs4())
         if (!contents.chars.contains(c)) contents.chars.append(c);
+    const qsizetype shown = contents.chars.size();
+    for (char32_t c : format.listSymbols.toUcs4())
+        if (!contents.chars.contains(c)) contents.chars.append(c);
+    contents.listOnly = contents.chars.size() - shown;
     contents.runs.append({QorRollColumn::PrefixRun, format.prefix, {}, 0, 0, 0});
     contents.runs.append({QorRollColumn::SuffixRun, format.suffix, {}, 0, 0, 0});
     for (const QString& text : format.shapedTexts)
@@ -243,7 +248,8 @@ bool QorGlyphAtlas::holds(const QorNumberFormat& format) const
 {
     return m_prefix == format.prefix && m_suffix == format.suffix && m_locale == format.locale &&
            m_base == format.integerBase && m_timeFormat == format.timeFormat &&
-           m_symbols == format.symbols && m_notation == format.notation &&
+           m_symbols == format.symbols && m_listSymbols == format.listSymbols &&
+           m_notation == format.notation &&
            m_shapedTexts == format.shapedTexts &&
            (format.notation != QorRolling::Compact || m_compactUnits == format.compactUnits);
 }
@@ -251,13 +257,17 @@ bool QorGlyphAtlas::holds(const QorNumberFormat& format) const
 QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
     : m_look(look), m_locale(format.locale), m_prefix(format.prefix), m_suffix(format.suffix),
       m_base(format.integerBase), m_baseDigits(baseDigitsOf(format.integerBase)),
-      m_timeFormat(format.timeFormat), m_symbols(format.symbols), m_notation(format.notation),
+      m_timeFormat(format.timeFormat), m_symbols(format.symbols), m_listSymbols(format.listSymbols),
+      m_notation(format.notation),
       m_compactUnits(format.compactUnits), m_shapedTexts(format.shapedTexts)
 {
     Contents contents = contentsOf(format);
     layOutAffixes(format.locale.toString(0), look.font, look.direction, contents);
     m_order = contents.order;
-    // A segment display shows a prefix and a suffix in segments too, a place per character.
+    // A segment display shows a prefix and a suffix in segments too, a place per character,
+    // which stand in the affix's own order as the line's bidi order puts its characters.
+    m_mirrored = {look.face == QorRolling::Segment && format.prefix.isRightToLeft(), false,
+                  look.face == QorRolling::Segment && format.suffix.isRightToLeft()};
     if (look.face == QorRolling::Segment)
         contents.runs.removeIf(
             [](const RunText& run) { return run.kind != QorRollColumn::TextRun; });
@@ -327,9 +337,11 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
         for (int i = 0; i < 2 * QorRollFaces::Pieces + 1; ++i)
             segmentCells.append(place(m_digitAdvance));
     // One letter that seven segments cannot show makes the whole display one of fourteen. The
-    // letters of a time format are its fields, which show as digits.
+    // letters of a time format are its fields, which show as digits; a list's letters only pass
+    // by, and a text on its list changes the machine only where the text itself needs it.
     const QString units = look.face == QorRolling::Segment ? unitSymbolsOf(format) : QString();
-    for (qsizetype i = 0; look.face == QorRolling::Segment && i < contents.chars.size(); ++i) {
+    const qsizetype shown = contents.chars.size() - contents.listOnly;
+    for (qsizetype i = 0; look.face == QorRolling::Segment && i < shown; ++i) {
         const char32_t c = contents.chars[i];
         const bool field = c < 0x80 && QChar(c).isLetter() &&
                            format.timeFormat.contains(QChar(c)) && !units.contains(QChar(c));
@@ -645,11 +657,12 @@ void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphA
     // The prefix's places, the number's and the suffix's, each side by side, stand where the
     // line's bidi order puts the three parts.
     const std::array<quint8, 3>& order = atlas.partOrder();
-    const bool reordered = order != std::array<quint8, 3>{0, 1, 2};
+    const bool reordered =
+        order != std::array<quint8, 3>{0, 1, 2} || atlas.mirrored(0) || atlas.mirrored(2);
     qreal starts[3] = {};
+    qreal widths[3] = {};
     int part = 0;
     if (reordered) {
-        qreal widths[3] = {};
         forEachPlace(columns, atlas, [&](const Place& place) {
             part = partOf(place, part);
             widths[part] += advanceOf(place, atlas);
@@ -674,8 +687,11 @@ void QorRollFrame::layout(const QVector<QorRollColumn>& columns, const QorGlyphA
         if (reordered && partOf(place, part) != part) x = starts[part = partOf(place, part)];
         const qreal advance =
             advanceOf(place, atlas) + (crossfade ? advanceOf(next, atlas) : qreal(0));
-        const int left = devicePixel(x, dpr);
-        const int right = devicePixel(x + advance, dpr);
+        // A mirrored part's places run from its right end leftwards.
+        const qreal at =
+            reordered && atlas.mirrored(part) ? 2 * starts[part] + widths[part] - x - advance : x;
+        const int left = devicePixel(at, dpr);
+        const int right = devicePixel(at + advance, dpr);
         x += advance;
         width += advance;
         const QRect placePixels = QRect(left, lineTop, right - left, cellHeight) & limit;

@@ -335,6 +335,11 @@ TEST(SegmentFace, ShowsWhatSevenCannotOnFourteen)
             EXPECT_EQ(litPieces(atlas, c.c).toStdString(), c.lit)
                 << c.symbols << ": " << QString(c.c).toStdString();
         }
+        // The list that a text's places roll through only passes by: its letters decide nothing.
+        QorNumberFormat listed = usFormat();
+        listed.symbols = QStringLiteral("HELP");
+        listed.listSymbols = QorRoll::defaultCharacters();
+        EXPECT_FALSE(atlasOf(QorRolling::Segment, ratio, listed).fourteenSegments());
     }
 }
 

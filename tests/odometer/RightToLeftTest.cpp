@@ -85,7 +85,8 @@ double MeanDifference(const QImage& a, const QImage& b)
 
 // A roll at an even pace changes the picture by about as much from frame to frame: a step far
 // above the usual one, and a third of the whole change, is a jump (a run that slides with its
-// place may step by a device pixel now and then).
+// place may step by a device pixel now and then). An eased roll's first steps are all larger
+// than the usual one: a jump stands above the steps near it too.
 void ExpectNoJump(const QImage& start, const QVector<QImage>& frames)
 {
     QVector<double> steps;
@@ -94,12 +95,18 @@ void ExpectNoJump(const QImage& start, const QVector<QImage>& frames)
         steps.append(MeanDifference(*before, frame));
         before = &frame;
     }
-    QVector<double> sorted = steps;
-    std::sort(sorted.begin(), sorted.end());
-    const double usual = sorted[sorted.size() / 2];
-    const double bound = std::max(2.5 * usual, MeanDifference(start, frames.last()) / 3);
-    for (qsizetype i = 0; i < steps.size(); ++i)
-        EXPECT_LE(steps[i], bound + 0.05) << "a jump at frame " << i + 1;
+    const auto median = [](QVector<double> sorted) {
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    };
+    const double usual = median(steps);
+    const double third = MeanDifference(start, frames.last()) / 3;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const qsizetype from = std::max<qsizetype>(0, i - 3); // three frames either side
+        const double near = median(steps.mid(from, i + 4 - from));
+        EXPECT_LE(steps[i], std::max(2.5 * std::max(usual, near), third) + 0.05)
+            << "a jump at frame " << i + 1;
+    }
 }
 
 // ---- Prefix and suffix ----------------------------------------------------------------------

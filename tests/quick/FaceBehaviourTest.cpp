@@ -955,9 +955,39 @@ double LineDifference(const QImage& drawn, const QImage& qt, std::pair<int, int>
     return ProfileDifference(a, b);
 }
 
+// Where segments draw a line: the columns from its first ink (unlit bars too) to its last, and
+// those that hold lit ink, counted from the first.
+struct SegmentLine
+{
+    int width = 0;
+    QVector<int> lit;
+};
+
+SegmentLine SegmentLineOf(const QImage& image)
+{
+    const QVector<int> profile = InkProfile(image);
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    int first = 0;
+    for (; first < gray.width(); ++first) { // InkProfile's first inked column
+        int darkness = 0;
+        for (int y = 0; y < gray.height(); ++y)
+            darkness += std::max(0, qGray(gray.pixel(0, 0)) - qGray(gray.pixel(first, y)));
+        if (darkness > 255) break;
+    }
+    SegmentLine line{int(profile.size()), {}};
+    for (int x = first; x < gray.width(); ++x)
+        for (int y = 0; y < gray.height(); ++y)
+            if (qGray(gray.pixel(x, y)) < 128) {
+                line.lit.append(x - first);
+                break;
+            }
+    return line;
+}
+
 // A Hebrew prefix and suffix stand, with their spaces, where the whole line puts them in the
 // face's direction; a text that joins is shaped and ordered as Qt draws it. Both directions, in
-// every face: runs are text beside the machine.
+// every face: runs are text beside the machine, but for segments, which draw every character as
+// a cell of bars in the place where Qt puts its glyph (and no letter of these in lit bars).
 void RightToLeftLinesAsQt(Face& face)
 {
     const QString prefix = QStringLiteral("מחיר: "), suffix = QStringLiteral(" ש״ח");
@@ -970,7 +1000,28 @@ void RightToLeftLinesAsQt(Face& face)
         face.settle(direction == Qt::LeftToRight ? 42 : 24);
         std::pair<int, int> hole;
         const QImage line = QtLine(face.get("text").toString(), {int(prefix.size()), 2}, hole);
-        EXPECT_LT(LineDifference(face.grab(), line, hole), 0.2) << "prefix, number, suffix";
+        if (qEnvironmentVariableIsSet("DUMPX")) { face.grab().save(QStringLiteral("/tmp/fr_%1_%2.png").arg(face.get("face").toInt()).arg(int(direction))); line.save(QStringLiteral("/tmp/fr_qt_%1.png").arg(int(direction))); }
+        if (face.get("face").toInt() == QorRolling::Segment) {
+            // No letter of these has bars: a cell of unlit ones in each glyph's place, a space a
+            // gap, and lit ink for the number and the colon alone, where Qt puts them.
+            std::pair<int, int> colon;
+            QtLine(face.get("text").toString(), {int(prefix.indexOf(u':')), 1}, colon);
+            const SegmentLine drawn = SegmentLineOf(face.grab());
+            EXPECT_NEAR(drawn.width, InkProfile(line).size(), prefix.size() + suffix.size())
+                << "as wide as Qt's line";
+            int inNumber = 0, inColon = 0;
+            for (int x : drawn.lit) {
+                const bool number = x >= hole.first - 3 && x <= hole.second + 3;
+                const bool dots = x >= colon.first - 3 && x <= colon.first + 6;
+                EXPECT_TRUE(number || dots) << "lit ink at " << x << " of " << drawn.width;
+                inNumber += number;
+                inColon += dots && !number;
+            }
+            EXPECT_GT(inNumber, 0) << "the number where Qt's stands";
+            EXPECT_GT(inColon, 0) << "the colon where Qt's stands";
+        } else {
+            EXPECT_LT(LineDifference(face.grab(), line, hole), 0.2) << "prefix, number, suffix";
+        }
         face.set("prefix", QString());
         face.set("suffix", QString());
         face.set("animated", false);

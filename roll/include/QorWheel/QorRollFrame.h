@@ -90,6 +90,9 @@ public:
     /// Left to right, where a line of the whole number shows the prefix (0), the number (1) and
     /// the suffix (2): their bidi order, as QLabel shows the line.
     const std::array<quint8, 3>& partOrder() const { return m_order; }
+    /// Whether part's places read right to left: an affix drawn a place per character (on
+    /// segments) that is written right to left.
+    bool mirrored(int part) const { return m_mirrored[part]; }
     /// A strip of black one line high and wider than any character's place, for the faces that
     /// darken what lies under them: graded as a drum's shadow for QorRolling::Drum, even
     /// otherwise.
@@ -126,6 +129,7 @@ private:
     QString m_baseDigits; // a base's 0-9 and a-z, which take a digit's advance too
     QString m_timeFormat; // its literals are drawn
     QString m_symbols;    // a text's
+    QString m_listSymbols;
     QorRolling::Notation m_notation = QorRolling::Standard; // its units are drawn
     QStringList m_compactUnits;
     QStringList m_shapedTexts;
@@ -143,6 +147,7 @@ private:
     };
     QVector<Run> m_runs;
     std::array<quint8, 3> m_order{0, 1, 2};
+    std::array<bool, 3> m_mirrored{};
     Glyph m_none;
     Glyph m_shade;
     Glyph m_shadeLevels;

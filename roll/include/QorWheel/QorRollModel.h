@@ -49,9 +49,12 @@ struct QORWHEELROLL_EXPORT QorNumberFormat
     /// the first field wraps at 24 hours (its tens on a reel of 0-2), 60 minutes or 60 seconds.
     /// A 12-hour time (a marker: "h:mm AP") is a time of day whatever this says.
     bool wrapping = false;
-    /// Characters a face draws besides the number's own: a text's list of characters and those
-    /// of its texts that are not on it. The roll model ignores them; the glyph atlas draws them.
+    /// Characters a face draws besides the number's own: those of a text on screen and of its
+    /// target. The roll model ignores them; the glyph atlas draws them.
     QString symbols;
+    /// The text's list of characters, which its places roll through: drawn too, but, unlike
+    /// symbols, never what the display shows at rest, so no reason for more segments.
+    QString listSymbols;
     /// How a base-10 number without a time format is written. Compact and the data sizes count
     /// whole things: the value is rounded to a whole number, and decimals are the places of the
     /// scaled number (1.2M, 1.50 KiB); below the first unit a compact number shows no decimals.
