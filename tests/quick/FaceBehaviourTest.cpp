@@ -360,6 +360,13 @@ std::pair<int, int> InkColumns(const QImage& image)
 
 using Log = QStringList;
 
+// A property written by name, as a binding writes it.
+struct Setting
+{
+    const char* property;
+    QVariant value;
+};
+
 // ---- The rows -----------------------------------------------------------------------------
 
 void Defaults(Face& face)
@@ -488,11 +495,6 @@ void ValueRoundsToDecimals(Face& face)
 // kept and not shown, so a toggle between two sets of settings ends where it was going.
 void FormatsTakeEitherOrder(Face& face)
 {
-    struct Setting
-    {
-        const char* property;
-        QVariant value;
-    };
     struct Case
     {
         const char* tag;
@@ -1389,11 +1391,6 @@ void WhatStaysStandsStill(Face& face)
 // or nothing. Each frame of the roll to it, from three quarters on, reads as the format writes.
 void FormatAfterAnything(Face& face)
 {
-    struct Setting
-    {
-        const char* property;
-        QVariant value;
-    };
     struct Family
     {
         const char* name;
