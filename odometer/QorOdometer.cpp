@@ -96,7 +96,7 @@ public:
     bool contentStale = true;
     struct Ends
     {
-        QString target;                 // the roll's text, whose ends these are
+        QString target;                           // the roll's text, whose ends these are
         std::weak_ptr<const QorGlyphAtlas> atlas; // that measured them; a new look measures anew
         qreal narrower = 0;
         QVector<QorRollColumn> columns; // kept, so that measuring a new roll reuses its room

@@ -72,8 +72,8 @@ Place cardPart(const Place& place, int margin, int first, int last)
     // Columns and rows in order or none: a rectangle turned over would be read the right way.
     const QRect card(place.pixels.left() + margin, place.pixels.top(),
                      std::max(0, place.pixels.width() - 2 * margin), place.pixels.height());
-    part.pixels = card & QRect(card.left(), place.lineTop + first, card.width(),
-                               std::max(0, last - first));
+    part.pixels =
+        card & QRect(card.left(), place.lineTop + first, card.width(), std::max(0, last - first));
     return part;
 }
 
@@ -194,10 +194,10 @@ int sevenOf(char32_t c, const QorGlyphAtlas& atlas)
         int segments;
     };
     static constexpr Letter Letters[] = {
-        {U'A', 0x77}, {U'b', 0x7C},      {U'C', 0x39}, {U'c', 0x58}, {U'd', 0x5E}, {U'E', 0x79},
-        {U'F', 0x71}, {U'G', 0x3D},      {U'H', 0x76}, {U'h', 0x74}, {U'I', 0x06}, {U'J', 0x1E},
-        {U'L', 0x38}, {U'n', 0x54},      {U'o', 0x5C}, {U'O', 0x3F}, {U'P', 0x73}, {U'q', 0x67},
-        {U'r', 0x50}, {U'S', 0x6D},      {U't', 0x78}, {U'U', 0x3E}, {U'u', 0x1C}, {U'y', 0x6E},
+        {U'A', 0x77}, {U'b', 0x7C},      {U'C', 0x39}, {U'c', 0x58}, {U'd', 0x5E},     {U'E', 0x79},
+        {U'F', 0x71}, {U'G', 0x3D},      {U'H', 0x76}, {U'h', 0x74}, {U'I', 0x06},     {U'J', 0x1E},
+        {U'L', 0x38}, {U'n', 0x54},      {U'o', 0x5C}, {U'O', 0x3F}, {U'P', 0x73},     {U'q', 0x67},
+        {U'r', 0x50}, {U'S', 0x6D},      {U't', 0x78}, {U'U', 0x3E}, {U'u', 0x1C},     {U'y', 0x6E},
         {U'-', 0x40}, {U'\u2212', 0x40}, {U'_', 0x08}, {U' ', 0x00}, {U'\u00B0', 0x63}};
     if (const int digit = atlas.digitValue(c); digit >= 0) return Digits[digit];
     const auto find = [](char32_t wanted) {
@@ -226,10 +226,11 @@ int fourteenOf(char32_t c)
         int segments;
     };
     static constexpr Symbol Symbols[] = {
-        {U'+', 0x12C0}, {U'*', 0x3FC0}, {U'/', 0x0C00}, {U'\\', 0x2100}, {U'=', 0x00C8},
-        {U'<', 0x2400}, {U'>', 0x0900}, {U'(', 0x2400}, {U')', 0x0900},  {U'[', 0x0039},
-        {U']', 0x000F}, {U'$', 0x12ED}, {U'%', 0x0C24}, {U'\'', 0x0200}, {U'"', 0x0202},
-        {U'?', 0x1083}, {U'|', 0x1200}, {U'#', 0x12CE}, {U'&', 0x2359}, {U'\u2019', 0x0200},
+        {U'+', 0x12C0},      {U'*', 0x3FC0},     {U'/', 0x0C00}, {U'\\', 0x2100},
+        {U'=', 0x00C8},      {U'<', 0x2400},     {U'>', 0x0900}, {U'(', 0x2400},
+        {U')', 0x0900},      {U'[', 0x0039},     {U']', 0x000F}, {U'$', 0x12ED},
+        {U'%', 0x0C24},      {U'\'', 0x0200},    {U'"', 0x0202}, {U'?', 0x1083},
+        {U'|', 0x1200},      {U'#', 0x12CE},     {U'&', 0x2359}, {U'\u2019', 0x0200},
         {U'\u20AC', 0x00F9}, {U'\u00A3', 0x0078}};
     const char32_t upper = QChar::toUpper(c);
     if (upper >= U'A' && upper <= U'Z') return Letters[upper - U'A'];

@@ -249,8 +249,7 @@ bool QorGlyphAtlas::holds(const QorNumberFormat& format) const
     return m_prefix == format.prefix && m_suffix == format.suffix && m_locale == format.locale &&
            m_base == format.integerBase && m_timeFormat == format.timeFormat &&
            m_symbols == format.symbols && m_listSymbols == format.listSymbols &&
-           m_notation == format.notation &&
-           m_shapedTexts == format.shapedTexts &&
+           m_notation == format.notation && m_shapedTexts == format.shapedTexts &&
            (format.notation != QorRolling::Compact || m_compactUnits == format.compactUnits);
 }
 
@@ -258,8 +257,8 @@ QorGlyphAtlas::QorGlyphAtlas(const Look& look, const QorNumberFormat& format)
     : m_look(look), m_locale(format.locale), m_prefix(format.prefix), m_suffix(format.suffix),
       m_base(format.integerBase), m_baseDigits(baseDigitsOf(format.integerBase)),
       m_timeFormat(format.timeFormat), m_symbols(format.symbols), m_listSymbols(format.listSymbols),
-      m_notation(format.notation),
-      m_compactUnits(format.compactUnits), m_shapedTexts(format.shapedTexts)
+      m_notation(format.notation), m_compactUnits(format.compactUnits),
+      m_shapedTexts(format.shapedTexts)
 {
     Contents contents = contentsOf(format);
     layOutAffixes(format.locale.toString(0), look.font, look.direction, contents);
@@ -478,8 +477,7 @@ const QorGlyphAtlas::Glyph& QorGlyphAtlas::segment(int index, QorRolling::ColorR
     constexpr int Pieces = QorRollFaces::Pieces;
     const int at = (role == QorRolling::FractionRole ? Pieces : 0) + index;
     const bool lit = role == QorRolling::TextRole || role == QorRolling::FractionRole;
-    return lit && index >= 0 && index < Pieces && at < m_segments.size() ? m_segments[at]
-                                                                           : m_none;
+    return lit && index >= 0 && index < Pieces && at < m_segments.size() ? m_segments[at] : m_none;
 }
 
 qreal QorGlyphAtlas::placeAdvance(char32_t c) const

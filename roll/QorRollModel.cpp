@@ -754,8 +754,9 @@ bool operator==(const QorNumberFormat& a, const QorNumberFormat& b)
     return a.locale == b.locale && a.decimals == b.decimals && a.digitCount == b.digitCount &&
            a.groupSeparatorShown == b.groupSeparatorShown && a.prefix == b.prefix &&
            a.suffix == b.suffix && a.integerBase == b.integerBase && a.timeFormat == b.timeFormat &&
-           a.wrapping == b.wrapping && a.symbols == b.symbols && a.listSymbols == b.listSymbols && a.notation == b.notation &&
-           a.compactUnits == b.compactUnits && a.shapedTexts == b.shapedTexts;
+           a.wrapping == b.wrapping && a.symbols == b.symbols && a.listSymbols == b.listSymbols &&
+           a.notation == b.notation && a.compactUnits == b.compactUnits &&
+           a.shapedTexts == b.shapedTexts;
 }
 
 bool QorNumberFormat::isUnitList(const QStringList& units)

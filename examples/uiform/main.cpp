@@ -81,8 +81,7 @@ int main(int argc, char* argv[])
     QSignalSpy settled(ui.total, &QorOdometer::animatingChanged);
     ui.priceInput->setValue(5);
     Check(ui.total->isAnimating(), "the odometer rolls");
-    Check(settled.wait(10000) && settled.count() == 2 && !ui.total->isAnimating(),
-          "and settles");
+    Check(settled.wait(10000) && settled.count() == 2 && !ui.total->isAnimating(), "and settles");
 
     // A second on screen, as a user would see it, before it closes.
     QTimer::singleShot(1000, &app, &QApplication::quit);

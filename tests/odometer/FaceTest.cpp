@@ -183,16 +183,15 @@ TEST(SplitFlapFace, CardsTileTheHalvesOfEveryFrame)
                                             frame.places[place].size() * ratio)
                                          .toRect();
                 const QRect card = pixels.adjusted(gap, 0, -gap, 0);
-                const QRect halves[] = {QRect(card.left(), 0, card.width(), top),
-                                        QRect(card.left(), top + gap, card.width(),
-                                              atlas.cellHeight() - top - gap)};
+                const QRect halves[] = {
+                    QRect(card.left(), 0, card.width(), top),
+                    QRect(card.left(), top + gap, card.width(), atlas.cellHeight() - top - gap)};
                 QRegion cards;
                 int area = 0;
                 for (const QorRollQuad& quad : frame.quads) {
                     if (quad.place != place) continue;
-                    const QRect target = QRectF(quad.target.topLeft() * ratio,
-                                                quad.target.size() * ratio)
-                                             .toRect();
+                    const QRect target =
+                        QRectF(quad.target.topLeft() * ratio, quad.target.size() * ratio).toRect();
                     const std::string at = "step " + std::to_string(step) + " at " +
                                            std::to_string(ratio) + "x, place " +
                                            std::to_string(place);
@@ -212,9 +211,8 @@ TEST(SplitFlapFace, CardsTileTheHalvesOfEveryFrame)
         const auto cardLightness = [&](QColor text) {
             QFont font(QStringLiteral("DejaVu Sans"));
             font.setPixelSize(24);
-            const QorGlyphAtlas coloured({font, text, QColor(), ratio, QorRolling::SplitFlap,
-                                          QColor()},
-                                         usFormat());
+            const QorGlyphAtlas coloured(
+                {font, text, QColor(), ratio, QorRolling::SplitFlap, QColor()}, usFormat());
             const QRect card = coloured.card().ink;
             EXPECT_FALSE(card.isEmpty());
             return coloured.image().pixelColor(card.center()).lightness();
@@ -227,8 +225,8 @@ TEST(SplitFlapFace, CardsTileTheHalvesOfEveryFrame)
 }
 
 // The pieces of a segment display as the tests name them.
-constexpr const char* PieceNames[] = {"a", "b",  "c", "d", "e", "f",     "g",     "g2",  "h",
-                                      "i", "j",  "k", "l", "m", "point", "colon", "tail"};
+constexpr const char* PieceNames[] = {"a", "b", "c", "d", "e", "f",     "g",     "g2",  "h",
+                                      "i", "j", "k", "l", "m", "point", "colon", "tail"};
 
 // The segments that differ change one by one, a to g, each in its slice of the step; the seven
 // unlit segments lie under them throughout, as one piece.

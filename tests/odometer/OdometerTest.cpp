@@ -11,8 +11,8 @@
 #include <QDoubleSpinBox>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLCDNumber>
+#include <QLabel>
 #include <QMetaProperty>
 #include <QPainter>
 #include <QProxyStyle>

@@ -1002,7 +1002,12 @@ void RightToLeftLinesAsQt(Face& face)
         face.settle(direction == Qt::LeftToRight ? 42 : 24);
         std::pair<int, int> hole;
         const QImage line = QtLine(face.get("text").toString(), {int(prefix.size()), 2}, hole);
-        if (qEnvironmentVariableIsSet("DUMPX")) { face.grab().save(QStringLiteral("/tmp/fr_%1_%2.png").arg(face.get("face").toInt()).arg(int(direction))); line.save(QStringLiteral("/tmp/fr_qt_%1.png").arg(int(direction))); }
+        if (qEnvironmentVariableIsSet("DUMPX")) {
+            face.grab().save(QStringLiteral("/tmp/fr_%1_%2.png")
+                                 .arg(face.get("face").toInt())
+                                 .arg(int(direction)));
+            line.save(QStringLiteral("/tmp/fr_qt_%1.png").arg(int(direction)));
+        }
         if (face.get("face").toInt() == QorRolling::Segment) {
             // No letter of these has bars: a cell of unlit ones in each glyph's place, a space a
             // gap, and lit ink for the number and the colon alone, where Qt puts them.

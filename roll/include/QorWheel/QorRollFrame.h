@@ -22,9 +22,9 @@ class QFontMetricsF;
 /// The characters that a number format can show (the locale's digits, signs and separators,
 /// each once, and the prefix and suffix as shaped runs but on segments), drawn once for a font,
 /// two colours and a pixel ratio into one image, with what the look's face draws besides (a shade
-/// strip, a card, the segments' pieces). Atlases are shared through find(): every odometer of a thread
-/// with the same look and format uses one image, and a face that uploads it as a texture uploads
-/// it once.
+/// strip, a card, the segments' pieces). Atlases are shared through find(): every odometer of a
+/// thread with the same look and format uses one image, and a face that uploads it as a texture
+/// uploads it once.
 class QORWHEELROLL_EXPORT QorGlyphAtlas
 {
 public:
